@@ -1,0 +1,164 @@
+#include "About.h"
+
+#include "KLan.h"
+#include "Pictures.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Lowered outer and raised inner bevel, one pixel each, in the box's colour.
+class BevelPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor light = palette().color(QPalette::Light);
+        const QColor dark = palette().color(QPalette::Dark);
+        const QRect outer = rect().adjusted(0, 0, -1, -1);
+        const QRect inner = outer.adjusted(1, 1, -1, -1);
+        drawBevel(painter, outer, dark, light);
+        drawBevel(painter, inner, light, dark);
+    }
+
+private:
+    static void drawBevel(QPainter &painter, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
+    {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+};
+
+// A label whose text has a one-pixel shadow to the right and below.
+class ShadowLabel : public QWidget
+{
+public:
+    ShadowLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawText(rect().translated(1, 1), flags, m_text);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), flags, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &place, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *result = new QLabel(text, parent);
+    result->setAlignment(alignment | Qt::AlignTop);
+    if (place.width() > 0) {
+        result->setGeometry(place);
+    } else {
+        result->move(place.topLeft());
+        result->adjustSize();
+    }
+    return result;
+}
+
+} // namespace
+
+QPoint centredOnScreen(const QSize &screen, const QSize &window)
+{
+    return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
+}
+
+TAboutBox::TAboutBox(TForm1 &form)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_form(form)
+{
+    setWindowTitle(QStringLiteral("О программе"));
+    setFixedSize(298, 225);
+    setModal(false);
+    setSizeGripEnabled(false);
+    QFont boxFont(QStringLiteral("MS Sans Serif"));
+    boxFont.setPixelSize(11);
+    setFont(boxFont);
+
+    Panel2 = new BevelPanel(this);
+    Panel2->setGeometry(8, 8, 281, 185);
+
+    AppIcon = new QLabel(Panel2);
+    AppIcon->setGeometry(12, 8, 32, 32);
+    AppIcon->setPixmap(Pictures::programIcon());
+    AppIcon->setToolTip(QStringLiteral("Click twice here!"));
+
+    WebLabel = new ShadowLabel(QStringLiteral("VORKA.TQ.Analysis"), Panel2);
+    QFont bold = boxFont;
+    bold.setBold(true);
+    WebLabel->setFont(bold);
+    WebLabel->setGeometry(56, 10, 185, 15);
+    WebLabel->setToolTip(QStringLiteral("Web Site"));
+
+    Label3 = label(Panel2, QStringLiteral("Диагностика кратковременной\nобразной памяти\n(проект TQ Analysis)"),
+                   QRect(69, 28, 0, 0), Qt::AlignHCenter);
+    Label1 = label(Panel2, QStringLiteral(" Version 2.01"), QRect(13, 76, 0, 0));
+    Label2 = label(Panel2, QStringLiteral("© 2026 проект TQ Analysis"), QRect(13, 95, 0, 0));
+
+    auto *bevel = new QFrame(Panel2);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(5, 120, 271, 2);
+
+    Label4 = label(Panel2, QStringLiteral("Contact points are: "), QRect(16, 128, 250, 13), Qt::AlignHCenter);
+    Label5 = label(Panel2, QStringLiteral("WWW: сайта у проекта нет"), QRect(16, 147, 250, 13), Qt::AlignHCenter);
+    Label6 = label(Panel2, QStringLiteral("E-Mail: адреса у проекта нет"), QRect(8, 164, 250, 13), Qt::AlignHCenter);
+    Label6->setWordWrap(true);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(111, 196, 75, 25);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+}
+
+void TAboutBox::showBox()
+{
+    if (isVisible())
+        return;
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        const QScreen *screen = m_form.screen();
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        move(centredOnScreen(screen->geometry().size(), frame) + screen->geometry().topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TAboutBox::OKButtonClick()
+{
+    hide();
+    m_form.mmOpen->setEnabled(true);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // The box has no cancel: Escape does nothing here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TForm1;
+
+// The About box: modeless, a dialog frame with only a close button. Its OK enables the
+// Data command of the main window; closing it any other way only hides it.
+class TAboutBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(TForm1 &form);
+
+    // Makes the box visible, active and in front; a box already shown is left exactly as it
+    // is. The first showing centres it on the screen; later ones keep its place.
+    void showBox();
+
+    QWidget *Panel2 = nullptr;
+    QLabel *AppIcon = nullptr;
+    QWidget *WebLabel = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QPushButton *OKButton = nullptr;
+
+    void OKButtonClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TForm1 &m_form;
+    bool m_shownBefore = false;
+};
+
+// Where a window of the given frame size stands centred on a screen: integer halves of the
+// difference, never negative.
+QPoint centredOnScreen(const QSize &screen, const QSize &window);

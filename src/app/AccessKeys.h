@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+// Access keys for the items of one menu level: each item, in order, takes the first
+// character of its caption (a letter A to Z or a digit, compared in upper case) that no
+// item before it has taken; an item with none left gets no key. Returns the captions with
+// "&" before the chosen character (and any "&" of the caption itself doubled).
+QStringList withAccessKeys(const QStringList &captions);

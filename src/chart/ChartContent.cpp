@@ -1,0 +1,31 @@
+#include "ChartContent.h"
+
+#include <algorithm>
+
+ChartContent::ChartContent()
+    : Series5sec(Colours::Red, LineStyle::Solid, true, scales),
+      Series5secAv(Colours::Blue, LineStyle::Solid, false, scales),
+      Series5sec2Dp(Colours::DarkPurple, LineStyle::DashDot, false, scales),
+      Series5sec2Dm(Colours::DarkPurple, LineStyle::DashDot, false, scales), bottomAxisCaption(DefaultBottomAxisCaption),
+      leftAxisCaption(LeftAxisCaption)
+{
+}
+
+DataRange ChartContent::dataRange() const
+{
+    DataRange range;
+    for (const TLineSeries *s : series()) {
+        for (int i = 0; i < s->Count(); ++i) {
+            const ChartPoint &p = s->point(i);
+            if (!range.any) {
+                range = {true, p.x, p.x, p.y, p.y};
+                continue;
+            }
+            range.minX = std::min(range.minX, p.x);
+            range.maxX = std::max(range.maxX, p.x);
+            range.minY = std::min(range.minY, p.y);
+            range.maxY = std::max(range.maxY, p.y);
+        }
+    }
+    return range;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ChartScale.h"
+#include "TLineSeries.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// The extremes of X and Y over every point of every series; `any` is false when no series
+// holds a point, and the ranges are then 0 to 0.
+struct DataRange
+{
+    bool any = false;
+    double minX = 0;
+    double maxX = 0;
+    double minY = 0;
+    double maxY = 0;
+};
+
+// What the response-time chart shows: its four series in drawing order, its text lines and
+// axis titles, and what the latest drawing laid out (the scales and the plot rectangle).
+struct ChartContent
+{
+    ChartContent();
+    ChartContent(const ChartContent &) = delete;
+    ChartContent &operator=(const ChartContent &) = delete;
+
+    // Declared first: the series keep a reference to it.
+    ChartScales scales;
+    PixelRect plotRect;
+
+    TLineSeries Series5sec;
+    TLineSeries Series5secAv;
+    TLineSeries Series5sec2Dp;
+    TLineSeries Series5sec2Dm;
+
+    std::vector<std::string> titleText;
+    std::vector<std::string> footText;
+    std::string bottomAxisCaption;
+    std::string leftAxisCaption;
+
+    std::array<TLineSeries *, 4> series() { return {&Series5sec, &Series5secAv, &Series5sec2Dp, &Series5sec2Dm}; }
+    std::array<const TLineSeries *, 4> series() const
+    {
+        return {&Series5sec, &Series5secAv, &Series5sec2Dp, &Series5sec2Dm};
+    }
+    DataRange dataRange() const;
+};
+
+inline constexpr const char *DefaultBottomAxisCaption = "Номер ответа";
+inline constexpr const char *LeftAxisCaption = "Время ответа, сек [Mean+/-2SD]";

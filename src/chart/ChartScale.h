@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A rectangle in client pixels: a pixel (x, y) lies in it when left <= x < right and
+// top <= y < bottom.
+struct PixelRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool contains(int x, int y) const { return left <= x && x < right && top <= y && y < bottom; }
+    bool operator==(const PixelRect &) const = default;
+};
+
+struct PixelPoint
+{
+    int x = 0;
+    int y = 0;
+    bool operator==(const PixelPoint &) const = default;
+};
+
+// One axis as the latest drawing laid it out: the value range lo..hi (already widened for
+// the markers) mapped onto the pixels from `start` to `end`. For the vertical axis start is
+// the plot's bottom and end its top, so larger values go up.
+//
+// Ranges are held as long double: the values are doubles, but a range over the whole double
+// span (−1e308 .. 1e308) must not overflow when its length is taken.
+struct AxisScale
+{
+    long double lo = 0;
+    long double hi = 0;
+    int start = 0;
+    int end = 0;
+
+    // The pixel of a value: the nearest pixel, halves to the even one; the middle of the axis
+    // (integer division) when the range is empty. Clamped far outside the axis, so that
+    // points added since the drawing cannot overflow the arithmetic of the hit test.
+    int toPixel(long double value) const;
+    bool empty() const { return !(hi > lo); }
+};
+
+// The range lo..hi widened so that lo and hi lie `inset` pixels inside an axis of `length`
+// pixels. An empty range stays empty, and so does any range on an axis too short to inset.
+void widenRange(long double &lo, long double &hi, int length, int inset);
+
+// The label step: the smallest 1, 2 or 5 × 10^n (and at least `minimumStep` when that is
+// positive) at which labels `labelSize` pixels large keep a tenth of their size apart on an
+// axis of `length` pixels showing the range lo..hi. 0 for an empty range.
+long double labelStep(long double lo, long double hi, int length, int labelSize, long double minimumStep = 0);
+
+// The label values: whole multiples of step within lo..hi, the ends included or not.
+std::vector<long double> labelValues(long double lo, long double hi, long double step, bool includeEnds);
+
+// A label text by the formats "##0." and "#0.": the value rounded to a whole number, halves
+// away from zero, with a minus before a negative number and "0" for anything that rounds
+// to zero.
+std::string formatAxisValue(long double value);

@@ -1,0 +1,102 @@
+#pragma once
+
+// The GIF image writer: colour reduction by a histogram popularity method, then one still
+// image in a GIF87a stream with a 256-entry global colour table and variable-width LZW.
+// Plain C++ with the standard library only. Every picture has exactly one stream: the
+// passes below fix every byte.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The writer's failures, each with the message the user is shown.
+class GifError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// W × H pixels of 8-bit red, green and blue, rows from the top down, each row left to right
+// (3 bytes a pixel, no padding). A picture with no width or no height is empty.
+struct RgbPicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    RgbPicture() = default;
+    RgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 3) {}
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::size_t pixelCount() const { return empty() ? 0 : static_cast<std::size_t>(width) * height; }
+};
+
+struct PaletteColour
+{
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const PaletteColour &) const = default;
+};
+
+// The reduced picture: exactly 256 palette colours and one palette index per pixel, in the
+// rows' order.
+struct IndexedPicture
+{
+    int width = 0;
+    int height = 0;
+    std::array<PaletteColour, 256> palette{};
+    std::vector<std::uint8_t> indexes;
+};
+
+// Reduces a picture that is not empty to at most 256 colours: a histogram of up to 2049
+// colours (masks narrowed blue, red, green, ... until they fit), the palette by falling
+// pixel count (ties to the colour met first scanning from the bottom row up), grey
+// (128, 128, 128) for unused entries, and the nearest palette colour for the colours that
+// did not get one.
+IndexedPicture ReduceColors(const RgbPicture &picture);
+
+// The image data: the LZW minimum code size 8, the codes in 255-byte sub-blocks, and the
+// block terminator.
+std::vector<std::uint8_t> EncodeLzw(const IndexedPicture &picture);
+
+// The whole GIF stream: header, logical screen, global colour table, image descriptor,
+// image data and trailer. Throws GifError when the picture is too large for the format's
+// 16-bit sizes.
+std::vector<std::uint8_t> EncodeGifStream(const IndexedPicture &picture);
+
+// How bytes reach a file descriptor; tests put a failing one in its place.
+using WriteBytes = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
+
+// Writes the bytes under fileName so that the file is either replaced whole or left as it
+// was: into a new file in the same folder, renamed over the target only once complete.
+// Throws GifError "Cannot create file <name>" when the file cannot be made (missing
+// folder, no access, an existing file that may not be written) and "Stream write error"
+// when the writing fails part way.
+void writeFileReplacing(const std::string &fileName, const std::vector<std::uint8_t> &bytes,
+                        const WriteBytes &write = {});
+
+// One picture and the file it is written to.
+class TGIFImage
+{
+public:
+    // Keeps the picture for the next write, replacing any earlier one; checks nothing.
+    void AssignPicture(std::shared_ptr<const RgbPicture> picture) { m_picture = std::move(picture); }
+
+    // Reduces, encodes and writes the picture. Throws GifError: "Нет данных для записи в
+    // формате GIF" for no picture or an empty one (before any file is touched), a size the
+    // format cannot hold, or the failures of writeFileReplacing.
+    void WriteGifFile(const std::string &fileName, const WriteBytes &write = {}) const;
+
+private:
+    std::shared_ptr<const RgbPicture> m_picture;
+};
+
+inline constexpr const char *NoGifDataMessage = "Нет данных для записи в формате GIF";
+inline constexpr const char *GifTooLargeMessage =
+    "Рисунок больше 65535 точек в ширину или в высоту нельзя записать в формате GIF";
