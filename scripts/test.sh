@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under a real (virtual) X server.
+#   scripts/test.sh             the normal build, in build/
+#   scripts/test.sh --sanitize  the same tests built with ASan and UBSan, in build-sanitize/
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+if [[ "${1:-}" == "--sanitize" ]]; then
+    export BUILD_DIR=$root/build-sanitize
+    "$root/scripts/build.sh" -DTQ_SANITIZE=ON -DTQ_BENCH=OFF
+    export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
+    export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+else
+    export BUILD_DIR=$root/build
+    "$root/scripts/build.sh"
+fi
+
+cd "$BUILD_DIR"
+# Each test gets a server of its own, so that windows of one never meet another's.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure --timeout 300
