@@ -1,0 +1,380 @@
+#include "AppTestSupport.h"
+
+#include "AccessKeys.h"
+#include "CommandHandler.h"
+#include "FileDialogs.h"
+#include "TChart.h"
+#include "UserError.h"
+#include "WindowMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp()
+    {
+        TestProgram program;
+        program.show();
+        TForm1 &form = *program.form;
+        QCOMPARE(form.windowTitle(), QString("VORKA.TQ - Диагностика кратковременной образной памяти"));
+        QVERIFY(!form.mmOpen->isEnabled());
+        QVERIFY(!form.mmSave->isEnabled());
+        QVERIFY(form.mmSaveAnalysis->isEnabled());
+        QVERIFY(form.mmSaveChart5sec->isEnabled());
+        QVERIFY(!form.paWork->isVisible());
+        QVERIFY(!program.aboutBox->isVisible());
+        QVERIFY(form.lineBuffer != nullptr);
+        QVERIFY(form.meAnalysis->toPlainText().isEmpty());
+        QCOMPARE(form.AppDir, program.folder->path() + "/");
+        QCOMPARE(form.centralWidget()->size(), QSize(1024, 730));
+        QCOMPARE(form.Chart5sec->geometry(), QRect(1, 1, 1023, 369));
+        QCOMPARE(form.meAnalysis->geometry(), QRect(1, 370, 1023, 360));
+        QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, 1032, 2));
+        QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Data files (*.txt;*.cry)"});
+        QCOMPARE(form.SaveDialog->nameFilters(), QStringList{"Reults files (*.txt;*gif)"});
+        QVERIFY(!form.SaveDialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(form.SaveDialog->defaultSuffix().isEmpty());
+    }
+
+    void menuCaptionsGetAccessKeys()
+    {
+        TestProgram program;
+        QCOMPARE(program.form->mmOpen->text(), QString("&Data"));
+        QCOMPARE(program.form->mmSave->text(), QString("&Save"));
+        QCOMPARE(program.form->mmSaveAnalysis->text(), QString("&Analysis"));
+        QCOMPARE(program.form->mmSaveChart5sec->text(), QString("&Chart"));
+        QVERIFY(program.form->mmOpen->shortcut().isEmpty());
+    }
+
+    void accessKeyRule_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first letters") << QStringList{"Data", "Save"} << QStringList{"&Data", "&Save"};
+        QTest::newRow("taken letter moves on") << QStringList{"Save", "Send", "Sort"}
+                                               << QStringList{"&Save", "S&end", "S&ort"};
+        QTest::newRow("case does not matter") << QStringList{"open", "Other"} << QStringList{"&open", "O&ther"};
+        QTest::newRow("digits count") << QStringList{"1st", "2nd", "1x"} << QStringList{"&1st", "&2nd", "1&x"};
+        QTest::newRow("punctuation skipped") << QStringList{"...Go", "-Gx"} << QStringList{"...&Go", "-G&x"};
+        QTest::newRow("Cyrillic is no key") << QStringList{"Данные Z"} << QStringList{"Данные &Z"};
+        QTest::newRow("nothing left") << QStringList{"ab", "ba", "a"} << QStringList{"&ab", "&ba", "a"};
+        QTest::newRow("ampersand doubled") << QStringList{"A&B"} << QStringList{"&A&&B"};
+    }
+
+    void accessKeyRule()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, expected);
+        QCOMPARE(withAccessKeys(captions), expected);
+    }
+
+    void onlyCommand1025ShowsTheAboutBox_data()
+    {
+        QTest::addColumn<uint>("command");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("1025") << 1025u << true;
+        QTest::newRow("1024") << 1024u << false;
+        QTest::newRow("1026") << 1026u << false;
+        QTest::newRow("1039 (low bits differ)") << 1039u << false;
+        QTest::newRow("1041") << 1041u << false;
+        QTest::newRow("1025 + 0x10000") << (1025u | 0x10000u) << false;
+        QTest::newRow("maximize") << WindowCommand::Maximize << false;
+    }
+
+    void onlyCommand1025ShowsTheAboutBox()
+    {
+        QFETCH(uint, command);
+        QFETCH(bool, shows);
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(command);
+        QCOMPARE(program.aboutBox->isVisible(), shows);
+        QVERIFY(!program.form->mmOpen->isEnabled());
+    }
+
+    void windowMenuHoldsTheStandardEntriesThenAbout()
+    {
+        TestProgram program;
+        program.show();
+        QMenu *menu = program.form->windowMenu->menu();
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 8);
+        QVERIFY(actions[6]->isSeparator());
+        QCOMPARE(actions[7]->text(), QString("О программе"));
+        QCOMPARE(actions[7]->data().toUInt(), 1025u);
+        QCOMPARE(actions[5]->data().toUInt(), WindowCommand::Close);
+
+        // Alt+Space opens it; choosing the entry with the keyboard shows the box.
+        program.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
+        QTest::keyClick(program.form.get(), Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!actions[1]->isEnabled() || !(program.form->windowState() & Qt::WindowMaximized));
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(program.aboutBox->isVisible());
+    }
+
+    void windowMenuButtonOpensTheMenu()
+    {
+        TestProgram program;
+        program.show();
+        QToolButton *button = program.form->windowMenu->button();
+        QVERIFY(button->isVisible());
+        QMenuBar *bar = program.form->menuBar();
+        QVERIFY(button->mapTo(program.form.get(), QPoint(0, 0)).x() < bar->actionGeometry(program.form->mmOpen).left());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
+        program.form->windowMenu->menu()->close();
+    }
+
+    void standardEntriesActOnTheWindow()
+    {
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(WindowCommand::Minimize);
+        QTRY_VERIFY(program.form->windowState() & Qt::WindowMinimized);
+        program.form->windowMenuCommand(WindowCommand::Restore);
+        QTRY_VERIFY(!(program.form->windowState() & Qt::WindowMinimized));
+        program.form->windowMenuCommand(WindowCommand::Close | 0x3); // the low bits are not part of it
+        QTRY_VERIFY(!program.form->isVisible());
+    }
+
+    void okEnablesData()
+    {
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(1025);
+        QTest::mouseClick(program.aboutBox->OKButton, Qt::LeftButton);
+        QVERIFY(!program.aboutBox->isVisible());
+        QVERIFY(program.form->mmOpen->isEnabled());
+        QVERIFY(!program.form->mmSave->isEnabled());
+        QVERIFY(!program.form->paWork->isVisible());
+
+        // Confirming again changes nothing more.
+        program.form->windowMenuCommand(1025);
+        program.aboutBox->OKButton->click();
+        QVERIFY(program.form->mmOpen->isEnabled());
+        QVERIFY(!program.form->mmSave->isEnabled());
+    }
+
+    void enterPressesOkEscapeDoesNothing()
+    {
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(1025);
+        QVERIFY(QTest::qWaitForWindowActive(program.aboutBox.get()));
+        QTest::keyClick(program.aboutBox.get(), Qt::Key_Escape);
+        QVERIFY(program.aboutBox->isVisible());
+        QVERIFY(!program.form->mmOpen->isEnabled());
+        QTest::keyClick(program.aboutBox.get(), Qt::Key_Return);
+        QVERIFY(!program.aboutBox->isVisible());
+        QVERIFY(program.form->mmOpen->isEnabled());
+    }
+
+    void closingTheBoxOnlyHidesIt()
+    {
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(1025);
+        QVERIFY(program.aboutBox->close());
+        QVERIFY(!program.aboutBox->isVisible());
+        QVERIFY(!program.form->mmOpen->isEnabled());
+        program.form->windowMenuCommand(1025);
+        QVERIFY(program.aboutBox->isVisible());
+    }
+
+    void aboutBoxLayout()
+    {
+        TestProgram program;
+        TAboutBox &box = *program.aboutBox;
+        QCOMPARE(box.windowTitle(), QString("О программе"));
+        QCOMPARE(box.size(), QSize(298, 225));
+        QCOMPARE(box.minimumSize(), box.maximumSize());
+        QVERIFY(!(box.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(box.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!box.isModal());
+        QCOMPARE(box.OKButton->geometry(), QRect(111, 196, 75, 25));
+        QVERIFY(box.OKButton->isDefault());
+        QCOMPARE(box.Panel2->geometry(), QRect(8, 8, 281, 185));
+        QCOMPARE(box.AppIcon->geometry(), QRect(12, 8, 32, 32));
+        QCOMPARE(box.AppIcon->toolTip(), QString("Click twice here!"));
+        QCOMPARE(box.WebLabel->geometry(), QRect(56, 10, 185, 15));
+        QCOMPARE(box.WebLabel->toolTip(), QString("Web Site"));
+        QCOMPARE(box.Label1->text(), QString(" Version 2.01"));
+        QCOMPARE(box.Label1->pos(), QPoint(13, 76));
+        QVERIFY(box.Label3->text().startsWith("Диагностика кратковременной\nобразной памяти\n("));
+        QCOMPARE(box.Label4->text(), QString("Contact points are: "));
+        QVERIFY(box.Label5->text().startsWith("WWW: "));
+        QVERIFY(box.Label6->text().startsWith("E-Mail: "));
+    }
+
+    void aboutBoxCentredFirstThenKeepsItsPlace()
+    {
+        TestProgram program;
+        program.show();
+        TAboutBox &box = *program.aboutBox;
+        program.form->windowMenuCommand(1025);
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QRect screen = box.screen()->geometry();
+        const QSize frame = box.frameGeometry().size();
+        QTRY_COMPARE(box.frameGeometry().topLeft(),
+                     screen.topLeft() + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+
+        box.move(box.pos() + QPoint(-150, 90));
+        const QPoint moved = box.pos();
+        QTRY_COMPARE(box.pos(), moved);
+        box.OKButton->click();
+        program.form->windowMenuCommand(1025);
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_COMPARE(box.pos(), moved);
+    }
+
+    void choosingTheEntryAgainChangesNothing()
+    {
+        TestProgram program;
+        program.show();
+        TAboutBox &box = *program.aboutBox;
+        program.form->windowMenuCommand(1025);
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.move(box.pos() + QPoint(40, 40));
+        const QPoint place = box.pos();
+        program.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
+        program.form->windowMenuCommand(1025);
+        QTest::qWait(100);
+        QVERIFY(box.isVisible());
+        QCOMPARE(box.pos(), place);
+        QVERIFY(program.form->isActiveWindow());
+        QVERIFY(!box.isActiveWindow());
+    }
+
+    void aboutBoxStaysOpenWhileTheMainWindowWorks()
+    {
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(1025);
+        QVERIFY(QTest::qWaitForWindowActive(program.aboutBox.get()));
+        program.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
+        QTest::keyClicks(program.form->meAnalysis, "x");
+        QVERIFY(program.aboutBox->isVisible());
+    }
+
+    void saveCannotBeReachedBeforeAFileIsOpen()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QTest::keyClick(program.form.get(), Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(100);
+        QVERIFY(!program.form->mmSaveMenu->isVisible());
+        QMenuBar *bar = program.form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(program.form->mmSave).center());
+        QTest::qWait(100);
+        QVERIFY(!program.form->mmSaveMenu->isVisible());
+        QVERIFY(!program.form->mmSave->isEnabled());
+    }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Stream write error" << "Stream write error.";
+        QTest::newRow("apostrophe below .") << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("closing parenthesis") << "see (a)" << "see (a)";
+        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+        QTest::newRow("hyphen") << "a-" << "a-";
+        QTest::newRow("comma") << "a," << "a,";
+        QTest::newRow("blank") << "a " << "a ";
+        QTest::newRow("apostrophe") << "'x'" << "'x'";
+        QTest::newRow("slash above .") << "a/" << "a/.";
+        QTest::newRow("digit") << "file 7" << "file 7.";
+        QTest::newRow("Cyrillic") << "Нет данных для записи в формате GIF" << "Нет данных для записи в формате GIF.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(withFullStop(message), shown);
+    }
+
+    void errorHandlerShowsTheMessageAndGoesOn()
+    {
+        TestProgram program;
+        program.show();
+        auto seen = catchMessageBox();
+        bool after = false;
+        runCommand(program.form.get(), [] { throw UserError("Cannot open file /x/y"); });
+        after = true;
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->caption, QString("VORKA.TQan"));
+        QCOMPARE(seen->text, QString("Cannot open file /x/y."));
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen->owner, program.form.get());
+        QVERIFY(after);
+
+        // A command that succeeds shows nothing.
+        bool ran = false;
+        runCommand(program.form.get(), [&] { ran = true; });
+        QVERIFY(ran);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void fileFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("txt") << OpenFilter << "a.txt" << true;
+        QTest::newRow("TXT") << OpenFilter << "A.TXT" << true;
+        QTest::newRow("cry") << OpenFilter << "b.cry" << true;
+        QTest::newRow("CRY without a dot") << OpenFilter << "resultsCRY" << true;
+        QTest::newRow("mixed case") << OpenFilter << "b.CrY" << true;
+        QTest::newRow("other") << OpenFilter << "notes.doc" << false;
+        QTest::newRow("txt inside") << OpenFilter << "a.txt.bak" << false;
+        QTest::newRow("save txt") << SaveFilter << "17 TQ.txt" << true;
+        QTest::newRow("save gif") << SaveFilter << "17 TQ.gif" << true;
+        QTest::newRow("save GIF no dot") << SaveFilter << "chartGIF" << true;
+        QTest::newRow("save cry") << SaveFilter << "a.cry" << false;
+    }
+
+    void fileFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        QCOMPARE(FileFilter::parse(filter).matches(name), listed);
+    }
+
+    void closingTheMainWindowEndsTheProgram()
+    {
+        TestProgram program;
+        program.show();
+        program.form->windowMenuCommand(1025);
+        QVERIFY(program.aboutBox->isVisible());
+        QTimer::singleShot(0, program.form.get(), [&] { program.form->close(); });
+        // If closing did not end the event loop, this one does, and the test fails.
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(program.form->lineBuffer == nullptr);
+        QVERIFY(!program.form->isVisible());
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
