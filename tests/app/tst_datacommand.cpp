@@ -1,0 +1,208 @@
+#include "AppTestSupport.h"
+
+#include "TChart.h"
+
+#include <QAbstractItemView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString PointSample = "Petrova 1047 - 12 answers (decimal point).txt";
+const QString CommaSample = "Petrova 1047 - 12 answers (decimal comma).txt";
+const QString UnmarkedSample = "Kuznetsov 2213 - unmarked rows (decimal point).txt";
+
+// Everything an Open may change, to compare before and after.
+struct Snapshot
+{
+    QString pane;
+    std::vector<std::vector<ChartPoint>> series;
+    std::vector<std::string> title;
+    std::vector<std::string> foot;
+    std::string subjectName;
+    std::string subjectCode;
+    bool workShown = false;
+    bool saveEnabled = false;
+
+    explicit Snapshot(TForm1 &form)
+        : pane(form.meAnalysis->toPlainText()), title(form.Chart5sec->titleText()), foot(form.Chart5sec->footText()),
+          subjectName(form.SubjectName), subjectCode(form.SubjectCode), workShown(form.paWork->isVisible()),
+          saveEnabled(form.mmSave->isEnabled())
+    {
+        for (const TLineSeries *s : form.Chart5sec->content().series()) {
+            std::vector<ChartPoint> points;
+            for (int i = 0; i < s->Count(); ++i)
+                points.push_back(s->point(i));
+            series.push_back(points);
+        }
+    }
+    bool operator==(const Snapshot &) const = default;
+};
+
+// Chooses Data in the menu bar and, in the dialog it opens, does what `inDialog` does.
+void chooseData(TestProgram &program, std::function<void(QFileDialog *)> inDialog)
+{
+    whenModal<QFileDialog>(inDialog);
+    QMenuBar *bar = program.form->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(program.form->mmOpen).center());
+}
+
+void openThroughDialog(TestProgram &program, const QString &name)
+{
+    chooseData(program, [name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
+}
+
+} // namespace
+
+class TestDataCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(QGuiApplication::overrideCursor() == nullptr); }
+
+    void dialogIsPreparedAndCancelChangesNothing()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QFile::copy(TQ_SAMPLES_DIR "/" + PointSample, program.dataFile("notes.doc"));
+        const Snapshot before(*program.form);
+
+        QString title, folder, typed;
+        QStringList listed;
+        chooseData(program, [&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            folder = dialog->directory().absolutePath();
+            typed = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            QTest::qWait(300); // let the folder be listed
+            auto *view = dialog->findChild<QAbstractItemView *>("listView");
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed << view->model()->index(row, 0, root).data().toString();
+            dialog->reject();
+        });
+        QCOMPARE(title, QString("Данные по методике \"Образная память\""));
+        QCOMPARE(folder, QDir(program.folder->path() + "/Data").absolutePath());
+        QVERIFY(typed.isEmpty());
+        QVERIFY2(listed.contains(PointSample), qPrintable(listed.join(", ")));
+        QVERIFY(listed.contains("Sokolov 3090 - negative lower band (decimal point).cry"));
+        QVERIFY(!listed.contains("notes.doc"));
+
+        QVERIFY(Snapshot(*program.form) == before);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void goodFileFillsPaneAndChart()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator('.');
+        openThroughDialog(program, program.dataFile(PointSample));
+        TForm1 &form = *program.form;
+
+        QVERIFY(form.paWork->isVisible());
+        QVERIFY(form.mmSave->isEnabled());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(form.SubjectCode, std::string("1047"));
+        QCOMPARE(QString::fromStdString(form.SubjectName), QString("Петрова Анна Сергеевна"));
+
+        const QStringList pane = form.meAnalysis->toPlainText().split('\n');
+        QCOMPARE(pane.size(), 24); // 23 lines, each ending in a line break
+        QVERIFY(pane[0].startsWith("Методика \"Кратковременная образная память\""));
+        QCOMPARE(pane[2], QString("Петрова Анна Сергеевна"));
+        QCOMPARE(pane[8], QString("Серия A: 12 предъявлений, экспозиция 5 с"));
+        QVERIFY(pane[10].startsWith("N выбора"));
+        QVERIFY(pane[22].startsWith("      12      3.068"));
+        QVERIFY(pane[23].isEmpty());
+
+        const TChart &chart = *form.Chart5sec;
+        for (const TLineSeries *s : chart.content().series())
+            QCOMPARE(s->Count(), 12);
+        QCOMPARE(chart.content().Series5sec.YValue(11), 3.068);
+        QCOMPARE(QString::fromStdString(chart.content().Series5sec.Label(0)),
+                 QString("N выбора 1, N панели 1, N рисунка 17, Ключ 3, Ответ 3"));
+        QCOMPARE(chart.content().Series5secAv.YValue(0), 2.674);
+        QCOMPARE(chart.titleText().size(), std::size_t{2});
+        QVERIFY(QString::fromStdString(chart.titleText()[0]).endsWith(". Обследование 14.03.2026, испытуемая Петрова А. С."));
+        QCOMPARE(chart.footText(), std::vector<std::string>{form.SubjectName});
+        QCOMPARE(form.lineBuffer->count(), std::size_t{25});
+
+        // The same file again gives the same result.
+        const Snapshot once(form);
+        openThroughDialog(program, program.dataFile(PointSample));
+        QVERIFY(Snapshot(form) == once);
+    }
+
+    void separatorOfTheRegionalSettings()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator(',');
+        openThroughDialog(program, program.dataFile(CommaSample));
+        QCOMPARE(program.form->Chart5sec->content().Series5sec.YValue(2), 3.402);
+    }
+
+    void badFileShowsItsMessageAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong separator") << CommaSample << "'2,674' is not a valid floating point value.";
+        QTest::newRow("typed name of a missing file") << "missing.txt" << "Cannot open file %1/Data/missing.txt.";
+    }
+
+    void badFileShowsItsMessageAndChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator('.');
+        openThroughDialog(program, program.dataFile(UnmarkedSample));
+        const Snapshot first(*program.form);
+        QCOMPARE(first.series[0].size(), std::size_t{9});
+
+        auto seen = catchMessageBox();
+        openThroughDialog(program, program.dataFile(name));
+        QTRY_VERIFY(seen->seen);
+        QCOMPARE(seen->text, QString(message).replace("%1", program.folder->path()));
+        QCOMPARE(seen->caption, QString("VORKA.TQan"));
+        QVERIFY(Snapshot(*program.form) == first);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void failedFirstOpenShowsOnlyTheMessage()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QFile bad(program.dataFile("bad.txt"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("h\r\nname\r\ncode\r\n");
+        bad.close();
+        auto seen = catchMessageBox();
+        openThroughDialog(program, program.dataFile("bad.txt"));
+        QTRY_VERIFY(seen->seen);
+        QCOMPARE(seen->text, QString("'' is not a valid floating point value."));
+        QVERIFY(!program.form->paWork->isVisible());
+        QVERIFY(!program.form->mmSave->isEnabled());
+        QVERIFY(program.form->SubjectCode.empty());
+    }
+
+    void paneFontAndWrapping()
+    {
+        TestProgram program;
+        QPlainTextEdit *pane = program.form->meAnalysis;
+        QCOMPARE(pane->font().family(), QString("Courier New"));
+        QCOMPARE(pane->font().pixelSize(), 16);
+        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!pane->isReadOnly());
+    }
+};
+
+QTEST_MAIN(TestDataCommand)
+#include "tst_datacommand.moc"
