@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <numeric>
 #include <sys/stat.h>
@@ -67,18 +69,46 @@ private:
 
 std::uint32_t pixelAt(const std::uint8_t *p) { return pack(p[0], p[1], p[2]); }
 
-// One histogram pass from the bottom row up. False when a 2050th colour turns up.
-bool countColours(const RgbPicture &picture, std::uint32_t mask, ColorHistogram &histogram)
+bool samePixel(const std::uint8_t *a, const std::uint8_t *b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+std::uint64_t load64(const std::uint8_t *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The end of the run of pixels equal to the one at p, before end. Equal pixels repeat every
+// three bytes, so a run is followed eight bytes at a time.
+inline const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
+{
+    const std::uint8_t *q = p + 3;
+    if (q == end || !samePixel(q, p))
+        return q;
+    while (end - q >= 8 && load64(q) == load64(q - 3))
+        q += 8;
+    while (q < end && *q == *(q - 3))
+        ++q;
+    return p + (q - p) / 3 * 3;
+}
+
+// One histogram pass from the bottom row up, noting each pixel's entry (by its place in
+// the picture). False when a 2050th colour turns up.
+bool countColours(const RgbPicture &picture, std::uint32_t mask, ColorHistogram &histogram, std::uint16_t *entries)
 {
     histogram.clear();
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-    // Neighbouring pixels mostly share their colour: the last one found is kept at hand.
+    // Neighbouring pixels mostly share their colour: a run is counted at once, and the
+    // last colour found is kept at hand.
     std::uint32_t lastColour = 0xFFFFFFFF;
     int lastEntry = -1;
     for (int y = picture.height - 1; y >= 0; --y) {
-        const std::uint8_t *p = picture.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
-        const std::uint8_t *const end = p + rowBytes;
-        for (; p != end; p += 3) {
+        const std::uint8_t *const row = picture.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::uint16_t *rowEntries = entries + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        const std::uint8_t *p = row;
+        const std::uint8_t *const end = row + rowBytes;
+        while (p != end) {
+            const std::uint8_t *const next = runEnd(p, end);
             const std::uint32_t colour = pixelAt(p) & mask;
             if (colour != lastColour) {
                 lastEntry = histogram.entryOf(colour);
@@ -86,10 +116,99 @@ bool countColours(const RgbPicture &picture, std::uint32_t mask, ColorHistogram 
                     return false;
                 lastColour = colour;
             }
-            ++histogram.count(lastEntry);
+            const auto run = static_cast<std::size_t>(next - p) / 3;
+            histogram.count(lastEntry) += static_cast<std::uint32_t>(run);
+            std::fill_n(rowEntries, run, static_cast<std::uint16_t>(lastEntry));
+            rowEntries += run;
+            p = next;
         }
     }
     return true;
+}
+
+// The histogram pass once the masks leave a narrow colour space (few enough bits that a
+// table can name every masked colour): the same entries in the same order with the same
+// counts as countColours, found by direct look-up instead of the index.
+constexpr int DirectBits = 20;
+
+int maskBits(std::uint8_t mask) { return __builtin_popcount(mask); }
+
+bool countColoursDirect(const RgbPicture &picture, std::uint8_t redMask, std::uint8_t greenMask, std::uint8_t blueMask,
+                        ColorHistogram &histogram, std::uint16_t *entries)
+{
+    const int redBits = maskBits(redMask), greenBits = maskBits(greenMask), blueBits = maskBits(blueMask);
+    std::vector<std::uint16_t> entryOf(std::size_t{1} << (redBits + greenBits + blueBits), ColorHistogram::EmptySlot);
+    const auto place = [&](const std::uint8_t *p) {
+        return (static_cast<std::uint32_t>(p[0] >> (8 - redBits)) << (greenBits + blueBits)) |
+               (static_cast<std::uint32_t>(p[1] >> (8 - greenBits)) << blueBits) |
+               static_cast<std::uint32_t>(p[2] >> (8 - blueBits));
+    };
+    const std::uint32_t mask = pack(redMask, greenMask, blueMask);
+    histogram.clear();
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    for (int y = picture.height - 1; y >= 0; --y) {
+        const std::uint8_t *p = picture.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+        const std::uint8_t *const end = p + rowBytes;
+        std::uint16_t *rowEntries = entries + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        while (p != end) {
+            const std::uint8_t *const next = runEnd(p, end);
+            std::uint16_t &known = entryOf[place(p)];
+            if (known == ColorHistogram::EmptySlot) {
+                const int entry = histogram.entryOf(pixelAt(p) & mask);
+                if (entry < 0)
+                    return false;
+                known = static_cast<std::uint16_t>(entry);
+            }
+            const auto run = static_cast<std::size_t>(next - p) / 3;
+            histogram.count(known) += static_cast<std::uint32_t>(run);
+            std::fill_n(rowEntries, run, known);
+            rowEntries += run;
+            p = next;
+        }
+    }
+    return true;
+}
+
+// Whether a set of colours keeps at most MaxEntries distinct colours under a mask.
+bool fitsHistogram(const std::vector<std::uint32_t> &colours, std::uint32_t mask)
+{
+    // A small open-addressing set: it never needs to hold more than MaxEntries + 1.
+    constexpr std::uint32_t Size = 8192;
+    std::vector<std::uint32_t> set(Size, 0xFFFFFFFF);
+    std::size_t distinct = 0;
+    for (const std::uint32_t colour : colours) {
+        const std::uint32_t masked = colour & mask;
+        std::uint32_t slot = (masked * 0x9E3779B1u) >> 19;
+        while (set[slot] != 0xFFFFFFFF && set[slot] != masked)
+            slot = (slot + 1) & (Size - 1);
+        if (set[slot] == masked)
+            continue;
+        set[slot] = masked;
+        if (++distinct > static_cast<std::size_t>(ColorHistogram::MaxEntries))
+            return false;
+    }
+    return true;
+}
+
+// Every distinct colour of the picture, each once.
+std::vector<std::uint32_t> allColours(const RgbPicture &picture)
+{
+    std::vector<std::uint64_t> seen(std::size_t{1} << 18); // one bit for each of 2^24 colours
+    std::vector<std::uint32_t> colours;
+    const std::uint8_t *p = picture.pixels.data();
+    const std::uint8_t *const end = p + picture.pixelCount() * 3;
+    while (p != end) {
+        const std::uint8_t *const next = runEnd(p, end);
+        const std::uint32_t colour = pixelAt(p);
+        std::uint64_t &word = seen[colour >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (colour & 63);
+        if ((word & bit) == 0) {
+            word |= bit;
+            colours.push_back(colour);
+        }
+        p = next;
+    }
+    return colours;
 }
 
 // Drops the lowest remaining bit of one mask: green while red is narrower than green, else
@@ -125,141 +244,242 @@ constexpr int EndOfInformation = 257;
 constexpr int FirstCode = 258;
 constexpr int LastCode = 4094;
 constexpr int MinimumCodeSize = 8;
-constexpr std::uint32_t CodeSlots = 17777;
-constexpr std::uint16_t NoCode = 0xFFFF;
 constexpr std::size_t SubBlockSize = 255;
 
-// Codes packed least significant bit first.
-class BitWriter
+// The code table's strings of two or more pixels that are not a repeat of one pixel, found
+// from (prefix code, pixel). 17777 slots with linear probing from a multiplicative hash of
+// that key; each slot holds its key and code side by side, so a probe is one load. A slot
+// counts only when it carries the table's current generation, so a reset costs nothing.
+class Dictionary
 {
 public:
-    explicit BitWriter(std::size_t capacity) : m_bytes(capacity) {}
+    static constexpr std::uint32_t Slots = 17777;
 
-    void put(std::uint32_t code, int width)
+    Dictionary() : m_slots(Slots) {}
+
+    // The slot that holds the key, or the empty slot where it belongs.
+    std::uint32_t find(std::uint32_t key, bool &found) const
     {
-        m_bits |= static_cast<std::uint64_t>(code) << m_count;
-        m_count += width;
-        if (m_count >= 32) {
-            std::uint8_t *out = m_bytes.data() + m_size;
-            out[0] = static_cast<std::uint8_t>(m_bits);
-            out[1] = static_cast<std::uint8_t>(m_bits >> 8);
-            out[2] = static_cast<std::uint8_t>(m_bits >> 16);
-            out[3] = static_cast<std::uint8_t>(m_bits >> 24);
-            m_size += 4;
-            m_bits >>= 32;
-            m_count -= 32;
+        const std::uint32_t tag = key | m_generation;
+        std::uint32_t slot = static_cast<std::uint32_t>((std::uint64_t{key * 0x9E3779B1u} * Slots) >> 32);
+        for (;;) {
+            const std::uint32_t held = m_slots[slot].tag;
+            if (held == tag) {
+                found = true;
+                return slot;
+            }
+            if ((held & GenerationMask) != m_generation) {
+                found = false;
+                return slot;
+            }
+            slot = slot + 1 == Slots ? 0 : slot + 1;
         }
     }
-
-    // The bytes, the last one padded with zero bits.
-    std::vector<std::uint8_t> &finish()
+    std::uint16_t code(std::uint32_t slot) const { return m_slots[slot].code; }
+    void add(std::uint32_t slot, std::uint32_t key, int code)
     {
-        while (m_count > 0) {
-            m_bytes[m_size++] = static_cast<std::uint8_t>(m_bits);
-            m_bits >>= 8;
-            m_count -= 8;
+        m_slots[slot] = {key | m_generation, static_cast<std::uint16_t>(code)};
+    }
+
+    void clear()
+    {
+        m_generation += GenerationStep;
+        if (m_generation == 0) { // wrapped: old tags could look current again
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_generation = GenerationStep;
         }
-        m_bytes.resize(m_size);
-        return m_bytes;
     }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_size = 0;
-    std::uint64_t m_bits = 0;
-    int m_count = 0;
+    // Keys take 20 bits (a 12-bit code and a pixel); the generation the 12 above them.
+    static constexpr std::uint32_t GenerationStep = 1u << 20;
+    static constexpr std::uint32_t GenerationMask = ~(GenerationStep - 1);
+    struct Slot
+    {
+        std::uint32_t tag = 0;
+        std::uint16_t code = 0;
+    };
+    std::vector<Slot> m_slots;
+    std::uint32_t m_generation = GenerationStep;
 };
 
-// The codes of a picture as packed bytes, before they are cut into sub-blocks.
-std::vector<std::uint8_t> lzwCodeBytes(const IndexedPicture &picture)
+// The strings that repeat one pixel value v: v, vv, vvv, ... They are made in order of
+// length, so the known ones are exactly the lengths 1 to known(v), and a run of v in the
+// picture can be followed through them without a look-up per pixel.
+class RepeatCodes
+{
+public:
+    std::size_t known(std::uint32_t v) const { return m_codes[v].size() + 1; }
+    std::uint32_t code(std::uint32_t v, std::size_t length) const
+    {
+        return length == 1 ? v : m_codes[v][length - 2];
+    }
+    void add(std::uint32_t v, int code)
+    {
+        if (m_codes[v].empty())
+            m_used.push_back(static_cast<std::uint8_t>(v));
+        m_codes[v].push_back(static_cast<std::uint16_t>(code));
+    }
+    void clear()
+    {
+        for (const std::uint8_t v : m_used)
+            m_codes[v].clear();
+        m_used.clear();
+    }
+
+private:
+    std::array<std::vector<std::uint16_t>, 256> m_codes;
+    std::vector<std::uint8_t> m_used;
+};
+
+// The codes of a picture as bytes, packed least significant bit first, before they are cut
+// into sub-blocks.
+//
+// The codes are those of plain LZW, pixel by pixel; only the way they are found is faster:
+// while the current string repeats the pixel that follows, the whole run of that pixel is
+// taken at once through RepeatCodes.
+struct CodeBytes
+{
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+
+CodeBytes lzwCodeBytes(const IndexedPicture &picture)
 {
     const std::size_t pixels = picture.indexes.size();
     // At most one code a pixel, two more at each reset, three at the ends; 12 bits each;
     // plus a word of slack for the 32-bit flushes.
     const std::size_t maxCodes = pixels + 2 * (pixels / (LastCode - FirstCode + 1) + 1) + 3;
-    BitWriter out(maxCodes * 12 / 8 + 8);
-
-    // The index of the code table: the code of each known string of two or more pixels,
-    // found from its slot onwards. prefix and last pixel are packed in one record per code.
-    std::vector<std::uint16_t> slots(CodeSlots, NoCode);
-    std::vector<std::uint32_t> records(4096);
-    const auto record = [](std::uint32_t prefix, std::uint32_t pixel) { return (prefix << 8) | pixel; };
-
+    // Filled as it goes: no need to clear it first.
+    CodeBytes bytes{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[maxCodes * 12 / 8 + 8]), 0};
+    std::uint8_t *out = bytes.data.get();
+    std::uint64_t bits = 0;
+    int count = 0;
     int width = 9;
+    const auto put = [&](std::uint32_t code) {
+        bits |= static_cast<std::uint64_t>(code) << count;
+        count += width;
+        if (count >= 32) {
+            const auto word = static_cast<std::uint32_t>(bits);
+            out[0] = static_cast<std::uint8_t>(word);
+            out[1] = static_cast<std::uint8_t>(word >> 8);
+            out[2] = static_cast<std::uint8_t>(word >> 16);
+            out[3] = static_cast<std::uint8_t>(word >> 24);
+            out += 4;
+            bits >>= 32;
+            count -= 32;
+        }
+    };
+
+    auto dictionary = std::make_unique<Dictionary>();
+    auto repeats = std::make_unique<RepeatCodes>();
     int nextCode = FirstCode;
-    out.put(ClearCode, width);
-    if (pixels == 0) {
-        out.put(EndOfInformation, width);
-        return std::move(out.finish());
-    }
-
-    const std::uint8_t *p = picture.indexes.data();
-    const std::uint8_t *const end = p + pixels;
-    std::uint32_t current = *p++;
-    std::uint32_t length = 1;
-    std::uint32_t hash = (current + 3) * 301;
-    bool haveCurrent = true;
-
-    while (p != end) {
-        const std::uint32_t pixel = *p++;
-        if (!haveCurrent) {
-            current = pixel;
-            length = 1;
-            hash = (pixel + 3) * 301;
-            haveCurrent = true;
-            continue;
-        }
-        const std::uint32_t wanted = record(current, pixel);
-        const std::uint32_t extendedHash = ((pixel + length + 1 + 4) * hash) % CodeSlots;
-        std::uint32_t slot = extendedHash;
-        std::uint16_t code;
-        while ((code = slots[slot]) != NoCode && records[code] != wanted)
-            slot = slot + 1 == CodeSlots ? 0 : slot + 1;
-        if (code != NoCode) {
-            current = code;
-            ++length;
-            hash = extendedHash;
-            continue;
-        }
-
-        out.put(current, width);
-        const int assigned = nextCode++;
-        slots[slot] = static_cast<std::uint16_t>(assigned);
-        records[static_cast<std::size_t>(assigned)] = wanted;
-        current = pixel;
-        length = 1;
-        hash = (pixel + 3) * 301;
-        if (assigned == (1 << width)) {
+    // After a code is assigned: the width grows past 2^width; after 4094 the table is full,
+    // so the string just begun (one pixel) goes out, then Clear, and all starts afresh.
+    // True on such a reset.
+    const auto assigned = [&](int code, std::uint32_t current) {
+        if (code == (1 << width)) {
             ++width;
-        } else if (assigned == LastCode) {
-            // The table is full: the pixel goes out as its own code, then Clear, and the
-            // next pixel starts afresh.
-            out.put(current, width);
-            out.put(ClearCode, width);
-            std::fill(slots.begin(), slots.end(), NoCode);
+        } else if (code == LastCode) {
+            put(current);
+            put(ClearCode);
+            dictionary->clear();
+            repeats->clear();
             width = 9;
             nextCode = FirstCode;
-            haveCurrent = false;
+            return true;
         }
+        return false;
+    };
+
+    put(ClearCode);
+    const std::uint8_t *p = picture.indexes.data();
+    const std::uint8_t *const end = p + pixels;
+    while (p != end) {
+        // A new string, at the start or after a reset.
+        std::uint32_t current = *p++;
+        bool repeating = true; // the current string repeats one pixel value...
+        std::uint32_t repeated = current; // ...this one
+        std::size_t length = 1;           // ...this many times
+        bool reset = false;
+        while (p != end && !reset) {
+            const std::uint32_t pixel = *p;
+            if (repeating && pixel == repeated) {
+                const std::uint8_t *runEnd = p + 1;
+                while (runEnd != end && *runEnd == pixel)
+                    ++runEnd;
+                std::size_t run = static_cast<std::size_t>(runEnd - p);
+                while (run > 0) {
+                    const std::size_t known = repeats->known(pixel);
+                    if (length + run <= known) {
+                        length += run;
+                        run = 0;
+                        break;
+                    }
+                    // Up to the longest known repeat, then one pixel more is new.
+                    run -= known - length + 1;
+                    put(repeats->code(pixel, known));
+                    const int code = nextCode++;
+                    repeats->add(pixel, code);
+                    length = 1;
+                    if (assigned(code, pixel)) {
+                        reset = true;
+                        break;
+                    }
+                }
+                current = repeats->code(pixel, length);
+                p = runEnd - static_cast<std::ptrdiff_t>(run);
+                continue;
+            }
+            ++p;
+            const std::uint32_t key = (current << 8) | pixel;
+            bool found = false;
+            const std::uint32_t slot = dictionary->find(key, found);
+            if (found) {
+                current = dictionary->code(slot);
+                repeating = false;
+                continue;
+            }
+            put(current);
+            const int code = nextCode++;
+            dictionary->add(slot, key, code);
+            current = pixel;
+            repeating = true;
+            repeated = pixel;
+            length = 1;
+            reset = assigned(code, pixel);
+        }
+        if (!reset)
+            put(current);
     }
-    if (haveCurrent)
-        out.put(current, width);
-    out.put(EndOfInformation, width);
-    return std::move(out.finish());
+    put(EndOfInformation);
+    while (count > 0) {
+        *out++ = static_cast<std::uint8_t>(bits);
+        bits >>= 8;
+        count -= 8;
+    }
+    bytes.size = static_cast<std::size_t>(out - bytes.data.get());
+    return bytes;
 }
 
+// Appends the image data, with room left for one byte more (the trailer).
 void appendLzw(std::vector<std::uint8_t> &stream, const IndexedPicture &picture)
 {
-    const std::vector<std::uint8_t> codes = lzwCodeBytes(picture);
-    stream.reserve(stream.size() + codes.size() + codes.size() / SubBlockSize + 4);
-    stream.push_back(MinimumCodeSize);
-    for (std::size_t at = 0; at < codes.size(); at += SubBlockSize) {
-        const std::size_t size = std::min(SubBlockSize, codes.size() - at);
-        stream.push_back(static_cast<std::uint8_t>(size));
-        stream.insert(stream.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
-                      codes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    const CodeBytes codes = lzwCodeBytes(picture);
+    const std::size_t blocks = (codes.size + SubBlockSize - 1) / SubBlockSize;
+    const std::size_t start = stream.size();
+    const std::size_t size = start + 1 + blocks + codes.size + 1;
+    stream.reserve(size + 1);
+    stream.resize(size);
+    std::uint8_t *out = stream.data() + start;
+    *out++ = MinimumCodeSize;
+    for (std::size_t at = 0; at < codes.size; at += SubBlockSize) {
+        const std::size_t block = std::min(SubBlockSize, codes.size - at);
+        *out++ = static_cast<std::uint8_t>(block);
+        std::memcpy(out, codes.data.get() + at, block);
+        out += block;
     }
-    stream.push_back(0);
+    *out = 0;
 }
 
 void appendWord(std::vector<std::uint8_t> &stream, int value)
@@ -332,22 +552,30 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
         return result;
 
     auto histogram = std::make_unique<ColorHistogram>();
+    // Each pixel's histogram entry, so that the indexes need no second search.
+    const std::unique_ptr<std::uint16_t[]> entries(new std::uint16_t[picture.pixelCount()]);
     std::uint8_t redMask = 0xFF, greenMask = 0xFF, blueMask = 0xFF;
-    for (;;) {
-        const std::uint32_t mask = pack(redMask, greenMask, blueMask);
-        if (countColours(picture, mask, *histogram))
-            break;
-        narrowMasks(redMask, greenMask, blueMask);
+    if (!countColours(picture, pack(redMask, greenMask, blueMask), *histogram, entries.get())) {
+        // A pass with narrower masks fails exactly when they still leave more than 2049
+        // colours, wherever in the picture those are met. The picture's own colours tell
+        // which masks those are without scanning it once for each.
+        const std::vector<std::uint32_t> colours = allColours(picture);
+        do
+            narrowMasks(redMask, greenMask, blueMask);
+        while (!fitsHistogram(colours, pack(redMask, greenMask, blueMask)));
+        if (maskBits(redMask) + maskBits(greenMask) + maskBits(blueMask) <= DirectBits)
+            countColoursDirect(picture, redMask, greenMask, blueMask, *histogram, entries.get());
+        else
+            countColours(picture, pack(redMask, greenMask, blueMask), *histogram, entries.get());
     }
-    const std::uint32_t mask = pack(redMask, greenMask, blueMask);
 
     // The palette by falling count; equal counts keep the order of the scan.
-    const int entries = histogram->entries();
-    std::vector<int> order(static_cast<std::size_t>(entries));
+    const int entryCount = histogram->entries();
+    std::vector<int> order(static_cast<std::size_t>(entryCount));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return histogram->count(a) > histogram->count(b); });
-    const int chosen = std::min(entries, 256);
+    const int chosen = std::min(entryCount, 256);
     for (int i = 0; i < 256; ++i) {
         if (i < chosen) {
             result.palette[static_cast<std::size_t>(i)] = unpack(histogram->colour(order[static_cast<std::size_t>(i)]));
@@ -356,7 +584,7 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
             result.palette[static_cast<std::size_t>(i)] = {128, 128, 128};
         }
     }
-    for (int i = chosen; i < entries; ++i) {
+    for (int i = chosen; i < entryCount; ++i) {
         const PaletteColour colour = unpack(histogram->colour(order[static_cast<std::size_t>(i)]));
         int best = 0;
         int bestDistance = squaredDistance(colour, result.palette[0]);
@@ -371,19 +599,14 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
     }
 
     result.indexes.resize(picture.pixelCount());
-    std::uint8_t *out = result.indexes.data();
-    const std::uint8_t *p = picture.pixels.data();
-    const std::uint8_t *const end = p + picture.pixelCount() * 3;
-    std::uint32_t lastColour = 0xFFFFFFFF;
-    std::uint8_t lastIndex = 0;
-    for (; p != end; p += 3) {
-        const std::uint32_t colour = pixelAt(p) & mask;
-        if (colour != lastColour) {
-            lastColour = colour;
-            lastIndex = histogram->paletteIndex(histogram->entryOf(colour));
-        }
-        *out++ = lastIndex;
-    }
+    std::array<std::uint8_t, ColorHistogram::MaxEntries> indexOfEntry{};
+    for (int entry = 0; entry < histogram->entries(); ++entry)
+        indexOfEntry[static_cast<std::size_t>(entry)] = histogram->paletteIndex(entry);
+    const std::size_t pixels = picture.pixelCount();
+    std::uint8_t *const out = result.indexes.data();
+    const std::uint16_t *const entryOfPixel = entries.get();
+    for (std::size_t i = 0; i < pixels; ++i)
+        out[i] = indexOfEntry[entryOfPixel[i]];
     return result;
 }
 
@@ -440,7 +663,9 @@ void writeFileReplacing(const std::string &fileName, const std::vector<std::uint
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(file.get()) != 0 || !file.close())
+    // No fsync: the rename already makes the replacement all or nothing for the program,
+    // and file systems order a replacing rename after its data (ext4's auto_da_alloc).
+    if (!file.close())
         throw GifError("Stream write error");
     if (::rename(temporary.name().c_str(), fileName.c_str()) != 0)
         throw cannotCreate;

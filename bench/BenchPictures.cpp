@@ -1,0 +1,106 @@
+#include "BenchPictures.h"
+
+#include "ChartPainter.h"
+#include "LineBuffer.h"
+#include "ResultsFile.h"
+#include "ScreenCapture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+RgbPicture chartPicture()
+{
+    LineBuffer lines;
+    lines.load(readResultsFile(TQ_SAMPLES_DIR "/Petrova 1047 - 12 answers (decimal point).txt"));
+    const Examination examination = readExamination(lines, '.');
+    ChartContent content;
+    TLineSeries *series[] = {&content.Series5sec, &content.Series5secAv, &content.Series5sec2Dp, &content.Series5sec2Dm};
+    for (std::size_t s = 0; s < 4; ++s)
+        for (const ChartPoint &p : examination.series[s])
+            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+    content.titleText = {examination.title[0], examination.title[1]};
+    content.footText = {examination.foot};
+    QImage image(1023, 369, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintChart(painter, 1023, 369, content, ChartFonts(),
+               {QColor(240, 240, 240), QColor(255, 255, 255), QColor(160, 160, 160)});
+    painter.end();
+    return rgbPictureFromImage(image);
+}
+
+RgbPicture screenLikePicture(int width, int height)
+{
+    RgbPicture picture(width, height);
+    const auto set = [&](int x, int y, int r, int g, int b) {
+        std::uint8_t *p = picture.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        p[0] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
+        p[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
+        p[2] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            set(x, y, 20 + 60 * x / width, 60 + 90 * y / height, 120 + 100 * (x + y) / (width + height));
+
+    std::mt19937 random(42);
+    const int windows = 6;
+    for (int w = 0; w < windows; ++w) {
+        const int left = static_cast<int>(random() % static_cast<unsigned>(width / 2));
+        const int top = static_cast<int>(random() % static_cast<unsigned>(height / 2));
+        const int right = std::min(width, left + width / 3 + static_cast<int>(random() % static_cast<unsigned>(width / 4)));
+        const int bottom = std::min(height, top + height / 3 + static_cast<int>(random() % static_cast<unsigned>(height / 4)));
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (y < top + 24) {
+                    const int t = 255 * (x - left) / std::max(1, right - left);
+                    set(x, y, 10 + t / 4, 40 + t / 3, 120 + t / 2);
+                } else if ((x / 9 + y / 17) % 5 == 0 || (y - top) % 17 > 12) {
+                    set(x, y, 255, 255, 255);
+                } else {
+                    // Text-like marks with antialiased edges: a few grey levels per glyph.
+                    const int glyph = ((x * 7) ^ (y * 13) ^ w) & 31;
+                    const int level = glyph < 6 ? glyph * 40 : 255;
+                    set(x, y, level, level, level + (glyph == 3 ? 20 : 0));
+                }
+            }
+        }
+    }
+    // A photo: a smooth field with noise.
+    const int left = width / 2, top = height / 3, right = width * 9 / 10, bottom = height * 9 / 10;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const int n = static_cast<int>(random() % 17) - 8;
+            set(x, y, 80 + 120 * (x - left) / (right - left) + n, 140 - 90 * (y - top) / (bottom - top) + n / 2,
+                60 + 100 * (x + y - left - top) / (right - left + bottom - top) - n);
+        }
+    return picture;
+}
+
+RgbPicture flatPicture(int width, int height)
+{
+    RgbPicture picture(width, height);
+    for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+        picture.pixels[3 * i] = 58;
+        picture.pixels[3 * i + 1] = 110;
+        picture.pixels[3 * i + 2] = 165;
+    }
+    return picture;
+}
+
+std::size_t distinctColours(const RgbPicture &picture)
+{
+    std::vector<bool> seen(1 << 24);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+        const std::size_t c = (std::size_t{picture.pixels[3 * i]} << 16) | (std::size_t{picture.pixels[3 * i + 1]} << 8) |
+                              picture.pixels[3 * i + 2];
+        if (!seen[c]) {
+            seen[c] = true;
+            ++count;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,601 @@
+#include "GifTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+#include <map>
+#include <set>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+RgbPicture pictureOf(int width, int height, const std::vector<PaletteColour> &pixels)
+{
+    RgbPicture picture(width, height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        picture.pixels[3 * i] = pixels[i].red;
+        picture.pixels[3 * i + 1] = pixels[i].green;
+        picture.pixels[3 * i + 2] = pixels[i].blue;
+    }
+    return picture;
+}
+
+IndexedPicture indexedOf(int width, int height, std::vector<std::uint8_t> indexes)
+{
+    IndexedPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.indexes = std::move(indexes);
+    return picture;
+}
+
+// n distinct colours, none of them the grey filler.
+std::vector<PaletteColour> distinctColours(int n)
+{
+    std::vector<PaletteColour> colours;
+    for (int i = 0; static_cast<int>(colours.size()) < n; ++i) {
+        const PaletteColour c{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i / 37 * 11),
+                              static_cast<std::uint8_t>(255 - i % 251)};
+        if (!(c == PaletteColour{128, 128, 128}))
+            colours.push_back(c);
+    }
+    return colours;
+}
+
+QString hex(const Bytes &bytes)
+{
+    QStringList parts;
+    for (const std::uint8_t b : bytes)
+        parts << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
+    return parts.join(' ');
+}
+
+QString writeError(const TGIFImage &image, const QString &fileName, const WriteBytes &write = {})
+{
+    try {
+        image.WriteGifFile(fileName.toStdString(), write);
+    } catch (const GifError &error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder whose files cannot be created: mode 0555, or, for root (whom modes do not stop),
+// a read-only tmpfs mounted on it.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        if (::geteuid() == 0)
+            m_mounted = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+        else
+            m_ok = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        m_ok = m_ok || m_mounted;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount(m_path.toLocal8Bit().constData());
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestGifWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onePixelImageData()
+    {
+        const Bytes data = EncodeLzw(indexedOf(1, 1, {0}));
+        QCOMPARE(hex(data), QString("08 04 00 01 04 04 00"));
+    }
+
+    void twoByTwoOfOneColour()
+    {
+        const Bytes data = EncodeLzw(indexedOf(2, 2, {0, 0, 0, 0}));
+        QCOMPARE(hex(data), QString("08 06 00 01 08 04 10 10 00"));
+        const std::vector<Code> codes = readCodes(data);
+        QCOMPARE(codes.size(), std::size_t{5});
+        QCOMPARE(codes[2].value, 258);
+    }
+
+    void headerAndDescriptorAtTheChartSize()
+    {
+        const Bytes stream = EncodeGifStream(ReduceColors(RgbPicture(1023, 369)));
+        QCOMPARE(hex(Bytes(stream.begin(), stream.begin() + 13)), QString("47 49 46 38 37 61 FF 03 71 01 F7 00 00"));
+        QCOMPARE(hex(Bytes(stream.begin() + 781, stream.begin() + 791)), QString("2C 00 00 00 00 FF 03 71 01 00"));
+        QCOMPARE(stream[791], std::uint8_t{8});
+        QCOMPARE(stream.back(), std::uint8_t{0x3B});
+        QCOMPARE(stream[stream.size() - 2], std::uint8_t{0x00});
+    }
+
+    void singleColour()
+    {
+        RgbPicture picture(5, 3);
+        for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+            picture.pixels[3 * i] = 10;
+            picture.pixels[3 * i + 1] = 200;
+            picture.pixels[3 * i + 2] = 30;
+        }
+        const IndexedPicture reduced = ReduceColors(picture);
+        QVERIFY(reduced.palette[0] == (PaletteColour{10, 200, 30}));
+        for (int i = 1; i < 256; ++i)
+            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == (PaletteColour{128, 128, 128}));
+        QCOMPARE(reduced.indexes, std::vector<std::uint8_t>(15, 0));
+    }
+
+    void paletteByCountTiesToTheColourMetFirst()
+    {
+        // Scanned from the bottom row up: C, D, B, A, A, A, B, C. A counts 3; B and C count
+        // 2 each, C met first; D counts 1.
+        const PaletteColour A{1, 0, 0}, B{2, 0, 0}, C{3, 0, 0}, D{4, 0, 0};
+        const IndexedPicture reduced = ReduceColors(pictureOf(4, 2, {A, A, B, C, C, D, B, A}));
+        QVERIFY(reduced.palette[0] == A);
+        QVERIFY(reduced.palette[1] == C);
+        QVERIFY(reduced.palette[2] == B);
+        QVERIFY(reduced.palette[3] == D);
+        QVERIFY(reduced.palette[4] == (PaletteColour{128, 128, 128}));
+        QCOMPARE(reduced.indexes, (std::vector<std::uint8_t>{0, 0, 2, 1, 1, 3, 2, 0}));
+    }
+
+    void exactly256ColoursHaveNoFiller()
+    {
+        const std::vector<PaletteColour> colours = distinctColours(256);
+        const IndexedPicture reduced = ReduceColors(pictureOf(16, 16, colours));
+        // One pixel each: the palette follows the scan, bottom row first.
+        for (int i = 0; i < 256; ++i) {
+            const int row = 15 - i / 16, column = i % 16;
+            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == colours[static_cast<std::size_t>(row * 16 + column)]);
+        }
+        std::set<std::uint8_t> used(reduced.indexes.begin(), reduced.indexes.end());
+        QCOMPARE(used.size(), std::size_t{256});
+    }
+
+    void moreThan256ColoursTakeTheNearest()
+    {
+        // 256 colours twice each, then rare colours: one a step from colour 5, one halfway
+        // between colours 1 and 2 (the lower index wins), one nearest to colour 255.
+        std::vector<PaletteColour> common;
+        for (int i = 0; i < 128; ++i)
+            common.push_back({static_cast<std::uint8_t>(2 * i), 0, 0});
+        for (int i = 0; i < 128; ++i)
+            common.push_back({static_cast<std::uint8_t>(2 * i), 0, 200});
+        std::vector<PaletteColour> pixels = common;
+        pixels.insert(pixels.end(), common.begin(), common.end());
+        const std::vector<PaletteColour> rare = {{10, 1, 0}, {3, 0, 0}, {255, 0, 140}, {3, 0, 0}};
+        pixels.insert(pixels.end(), rare.begin(), rare.end());
+        const IndexedPicture reduced = ReduceColors(pictureOf(static_cast<int>(pixels.size()), 1, pixels));
+        for (int i = 0; i < 256; ++i)
+            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == common[static_cast<std::size_t>(i)]);
+        QCOMPARE(reduced.indexes[512], std::uint8_t{5});
+        QCOMPARE(reduced.indexes[513], std::uint8_t{1});
+        QCOMPARE(reduced.indexes[514], std::uint8_t{255});
+        QCOMPARE(reduced.indexes[515], std::uint8_t{1});
+    }
+
+    void masksNarrowBlueThenRedThenGreen()
+    {
+        // 1025 base colours with even red and blue, each in the four variants of the lowest
+        // red and blue bit: 4100 colours. Dropping blue's bit leaves 2050 (too many), then
+        // dropping red's leaves the 1025 base colours.
+        std::vector<PaletteColour> pixels;
+        for (int i = 0; i < 1025; ++i) {
+            const auto r = static_cast<std::uint8_t>((i % 32) * 2), g = static_cast<std::uint8_t>(i / 32 * 7),
+                       b = static_cast<std::uint8_t>((i % 29) * 2 + 100);
+            for (int variant = 0; variant < 4; ++variant)
+                pixels.push_back({static_cast<std::uint8_t>(r | (variant & 1)), static_cast<std::uint8_t>(g | 1),
+                                  static_cast<std::uint8_t>(b | (variant >> 1))});
+        }
+        const IndexedPicture reduced = ReduceColors(pictureOf(4100, 1, pixels));
+        for (const PaletteColour &c : reduced.palette) {
+            if (c == PaletteColour{128, 128, 128})
+                continue;
+            QVERIFY(c.red % 2 == 0);
+            QVERIFY(c.blue % 2 == 0);
+            QVERIFY(c.green % 2 == 1); // green keeps its bit
+        }
+        // Only blue's bit: 2050 colours differing in blue alone lose it, red stays.
+        std::vector<PaletteColour> blueOnly;
+        for (int i = 0; i < 1025; ++i)
+            for (int bit = 0; bit < 2; ++bit)
+                blueOnly.push_back({static_cast<std::uint8_t>(i % 256 | 1), static_cast<std::uint8_t>(i / 256),
+                                    static_cast<std::uint8_t>(2 * (i % 100) + bit)});
+        const IndexedPicture blueReduced = ReduceColors(pictureOf(2050, 1, blueOnly));
+        bool oddRed = false;
+        for (const PaletteColour &c : blueReduced.palette) {
+            QVERIFY(c == (PaletteColour{128, 128, 128}) || c.blue % 2 == 0);
+            oddRed = oddRed || c.red % 2 == 1;
+        }
+        QVERIFY(oddRed);
+    }
+
+    void reductionEqualsThePlainAlgorithm_data()
+    {
+        QTest::addColumn<int>("colours");
+        QTest::newRow("300") << 300;
+        QTest::newRow("2049") << 2049;
+        QTest::newRow("2050") << 2050;
+        QTest::newRow("5000") << 5000;
+        QTest::newRow("40000") << 40000;
+    }
+
+    // The reduction done the plain way: a pass per mask set until one fits, counted in a
+    // map, the palette by a stable sort, the rest by the nearest colour.
+    void reductionEqualsThePlainAlgorithm()
+    {
+        QFETCH(int, colours);
+        const RgbPicture picture = randomPicture(230, 230, colours, static_cast<unsigned>(colours));
+        std::uint8_t masks[3] = {255, 255, 255};
+        std::vector<std::uint32_t> order;
+        std::map<std::uint32_t, std::pair<std::uint32_t, std::size_t>> counts; // colour -> (count, entry)
+        const auto masked = [&](std::size_t i) {
+            return (std::uint32_t(picture.pixels[3 * i] & masks[0]) << 16) |
+                   (std::uint32_t(picture.pixels[3 * i + 1] & masks[1]) << 8) | (picture.pixels[3 * i + 2] & masks[2]);
+        };
+        for (;;) {
+            order.clear();
+            counts.clear();
+            bool fits = true;
+            for (int y = picture.height - 1; y >= 0 && fits; --y) {
+                for (int x = 0; x < picture.width; ++x) {
+                    const std::uint32_t c = masked(static_cast<std::size_t>(y) * picture.width + x);
+                    auto at = counts.find(c);
+                    if (at == counts.end()) {
+                        if (order.size() == 2049) {
+                            fits = false;
+                            break;
+                        }
+                        at = counts.emplace(c, std::make_pair(0u, order.size())).first;
+                        order.push_back(c);
+                    }
+                    ++at->second.first;
+                }
+            }
+            if (fits)
+                break;
+            std::uint8_t &narrowed = masks[0] < masks[1] ? masks[1] : masks[0] > masks[2] ? masks[0] : masks[2];
+            narrowed = static_cast<std::uint8_t>(narrowed << 1);
+        }
+        std::vector<std::uint32_t> byCount = order;
+        std::stable_sort(byCount.begin(), byCount.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return counts[a].first > counts[b].first; });
+        std::array<PaletteColour, 256> palette;
+        palette.fill({128, 128, 128});
+        std::map<std::uint32_t, int> index;
+        for (std::size_t i = 0; i < byCount.size() && i < 256; ++i) {
+            palette[i] = {std::uint8_t(byCount[i] >> 16), std::uint8_t(byCount[i] >> 8), std::uint8_t(byCount[i])};
+            index[byCount[i]] = int(i);
+        }
+        for (std::size_t i = 256; i < byCount.size(); ++i) {
+            const int r = int(byCount[i] >> 16), g = int((byCount[i] >> 8) & 255), b = int(byCount[i] & 255);
+            int best = 0, bestDistance = INT_MAX;
+            for (int j = 0; j < 256; ++j) {
+                const int d = (r - palette[j].red) * (r - palette[j].red) + (g - palette[j].green) * (g - palette[j].green) +
+                              (b - palette[j].blue) * (b - palette[j].blue);
+                if (d < bestDistance) {
+                    best = j;
+                    bestDistance = d;
+                }
+            }
+            index[byCount[i]] = best;
+        }
+
+        const IndexedPicture reduced = ReduceColors(picture);
+        QVERIFY(reduced.palette == palette);
+        for (std::size_t i = 0; i < picture.pixelCount(); ++i)
+            QCOMPARE(int(reduced.indexes[i]), index[masked(i)]);
+    }
+
+    void tableResetsWithAOnePixelCodeAndClear()
+    {
+        const RgbPicture picture = randomPicture(160, 160, 200, 7);
+        const IndexedPicture reduced = ReduceColors(picture);
+        const std::vector<Code> codes = readCodes(EncodeLzw(reduced));
+        QCOMPARE(codes.front().value, 256);
+        QCOMPARE(codes.front().width, 9);
+        QCOMPARE(codes.back().value, 257);
+        int resets = 0;
+        for (std::size_t i = 1; i + 1 < codes.size(); ++i) {
+            if (codes[i].value != 256)
+                continue;
+            ++resets;
+            QCOMPARE(codes[i].width, 12);
+            QCOMPARE(codes[i - 1].width, 12);
+            QVERIFY(codes[i - 1].value < 256);
+            QCOMPARE(codes[i + 1].width, 9);
+        }
+        QVERIFY(resets >= 2);
+        // Between two Clears: 3837 codes that assign 258..4094, and the one-pixel code.
+        std::vector<std::size_t> clears;
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i].value == 256)
+                clears.push_back(i);
+        QCOMPARE(clears[1] - clears[0] - 1, std::size_t{3838});
+        // After each Clear the codes are assigned from 258 again: no code refers to one not
+        // yet assigned since the Clear (the k-th code after it may use at most 257 + k).
+        for (const std::size_t clear : clears) {
+            for (std::size_t k = 1; clear + k < codes.size() && codes[clear + k].value != 256; ++k) {
+                if (codes[clear + k].value != 257)
+                    QVERIFY(codes[clear + k].value < 257 + static_cast<int>(k));
+            }
+        }
+        const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(reduced));
+        QVERIFY(decoded.ok);
+        QCOMPARE(decoded.indexes, reduced.indexes);
+    }
+
+    void resetOnTheLastPixelEndsWithEndOfInformation()
+    {
+        // Find the length at which the reset falls on the very last pixel.
+        std::mt19937 random(11);
+        std::vector<std::uint8_t> pixels(9000);
+        for (auto &p : pixels)
+            p = static_cast<std::uint8_t>(random() % 256);
+        for (std::size_t n = 3838; n < pixels.size(); ++n) {
+            const IndexedPicture picture = indexedOf(static_cast<int>(n), 1, {pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(n)});
+            const std::vector<Code> codes = readCodes(EncodeLzw(picture));
+            const std::size_t k = codes.size();
+            if (k >= 3 && codes[k - 2].value == 256) {
+                QCOMPARE(codes[k - 3].width, 12);
+                QCOMPARE(codes[k - 1].value, 257);
+                QCOMPARE(codes[k - 1].width, 9);
+                const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(picture));
+                QVERIFY(decoded.ok);
+                QCOMPARE(decoded.indexes, picture.indexes);
+                return;
+            }
+        }
+        QFAIL("no length put the reset on the last pixel");
+    }
+
+    void codesEqualPlainLzw_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<int>("meanRun");
+        QTest::newRow("noise") << 300 << 200 << 256 << 1;
+        QTest::newRow("few values") << 300 << 200 << 3 << 1;
+        QTest::newRow("short runs") << 400 << 300 << 20 << 4;
+        QTest::newRow("long runs") << 500 << 400 << 6 << 300;
+        QTest::newRow("one value") << 700 << 300 << 1 << 1;
+        QTest::newRow("runs across resets") << 2000 << 1000 << 2 << 20000;
+    }
+
+    // The encoder takes runs of one value at once; its codes must be those of LZW done
+    // pixel by pixel, which this simple reference does.
+    void codesEqualPlainLzw()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, values);
+        QFETCH(int, meanRun);
+        std::mt19937 random(static_cast<unsigned>(width * 31 + values));
+        std::vector<std::uint8_t> pixels;
+        while (pixels.size() < static_cast<std::size_t>(width) * height) {
+            const auto value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(values));
+            const std::size_t run = 1 + random() % static_cast<unsigned>(2 * meanRun);
+            pixels.insert(pixels.end(), run, value);
+        }
+        pixels.resize(static_cast<std::size_t>(width) * height);
+
+        std::vector<int> expected = {256};
+        std::map<std::pair<int, int>, int> table;
+        int next = 258, current = -1;
+        for (const std::uint8_t pixel : pixels) {
+            if (current < 0) {
+                current = pixel;
+                continue;
+            }
+            const auto found = table.find({current, pixel});
+            if (found != table.end()) {
+                current = found->second;
+                continue;
+            }
+            expected.push_back(current);
+            table[{current, pixel}] = next;
+            current = pixel;
+            if (next++ == 4094) {
+                expected.push_back(current);
+                expected.push_back(256);
+                table.clear();
+                next = 258;
+                current = -1;
+            }
+        }
+        if (current >= 0)
+            expected.push_back(current);
+        expected.push_back(257);
+
+        std::vector<int> actual;
+        for (const Code &code : readCodes(EncodeLzw(indexedOf(width, height, pixels))))
+            actual.push_back(code.value);
+        QCOMPARE(actual.size(), expected.size());
+        QVERIFY(actual == expected);
+    }
+
+    void subBlocksAreFullButTheLast()
+    {
+        const Bytes data = EncodeLzw(ReduceColors(randomPicture(120, 90, 64, 3)));
+        std::size_t at = 1, blocks = 0;
+        while (data[at] != 0) {
+            const std::size_t size = data[at];
+            at += size + 1;
+            ++blocks;
+            if (data[at] != 0)
+                QCOMPARE(size, std::size_t{255});
+        }
+        QVERIFY(blocks > 3);
+        QCOMPARE(at, data.size() - 1);
+    }
+
+    void roundTripThroughGiflib_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("1 x 1") << 1 << 1 << 1;
+        QTest::newRow("one row") << 700 << 1 << 5;
+        QTest::newRow("one column") << 1 << 700 << 5;
+        QTest::newRow("two colours") << 97 << 61 << 2;
+        QTest::newRow("256 colours") << 123 << 77 << 256;
+        QTest::newRow("1500 colours") << 211 << 97 << 1500;
+        QTest::newRow("many colours") << 150 << 150 << 22500;
+    }
+
+    void roundTripThroughGiflib()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, colours);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const RgbPicture picture = randomPicture(width, height, colours, seed);
+            const IndexedPicture reduced = ReduceColors(picture);
+            const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(reduced));
+            QVERIFY(decoded.ok);
+            QCOMPARE(decoded.width, width);
+            QCOMPARE(decoded.height, height);
+            QCOMPARE(decoded.palette.size(), std::size_t{256});
+            for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                const PaletteColour shown = decoded.palette[decoded.indexes[i]];
+                QVERIFY(shown == reduced.palette[reduced.indexes[i]]);
+                if (colours <= 256) {
+                    const PaletteColour original{picture.pixels[3 * i], picture.pixels[3 * i + 1], picture.pixels[3 * i + 2]};
+                    QVERIFY(shown == original);
+                }
+            }
+        }
+    }
+
+    void writesTheFileAndReplacesAnOldOne()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("chart.gif");
+        QFile old(name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.close();
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        auto picture = std::make_shared<RgbPicture>(randomPicture(40, 30, 9, 5));
+        TGIFImage image;
+        image.AssignPicture(picture);
+        QCOMPARE(writeError(image, name), QString());
+        const QByteArray written = contents(name);
+        const Bytes expected = EncodeGifStream(ReduceColors(*picture));
+        QCOMPARE(written, QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
+        QCOMPARE(QFile::permissions(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
+                                               QFile::WriteUser);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"chart.gif"});
+    }
+
+    void errors()
+    {
+        QTemporaryDir dir;
+        TGIFImage image;
+        const QString name = dir.filePath("x.gif");
+        QCOMPARE(writeError(image, name), QString("Нет данных для записи в формате GIF"));
+        image.AssignPicture(std::make_shared<RgbPicture>(0, 5));
+        QCOMPARE(writeError(image, name), QString("Нет данных для записи в формате GIF"));
+        image.AssignPicture(std::make_shared<RgbPicture>(7, 0));
+        QCOMPARE(writeError(image, name), QString("Нет данных для записи в формате GIF"));
+        QVERIFY(!QFile::exists(name));
+
+        image.AssignPicture(std::make_shared<RgbPicture>(70000, 1));
+        QCOMPARE(writeError(image, name), QString::fromStdString(GifTooLargeMessage));
+        QVERIFY(!QFile::exists(name));
+
+        image.AssignPicture(std::make_shared<RgbPicture>(3, 3));
+        const QString missing = dir.filePath("no such folder/x.gif");
+        QCOMPARE(writeError(image, missing), "Cannot create file " + missing);
+    }
+
+    void readOnlyFolder()
+    {
+        QTemporaryDir dir;
+        ReadOnlyFolder folder(dir.filePath("locked"));
+        if (!folder.ok())
+            QSKIP("cannot make a read-only folder here");
+        TGIFImage image;
+        image.AssignPicture(std::make_shared<RgbPicture>(3, 3));
+        const QString name = dir.filePath("locked/x.gif");
+        QCOMPARE(writeError(image, name), "Cannot create file " + name);
+        QVERIFY(!QFile::exists(name));
+    }
+
+    void failingWriteLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("keep.gif");
+        QFile old(name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous good picture");
+        old.close();
+        TGIFImage image;
+        image.AssignPicture(std::make_shared<RgbPicture>(randomPicture(100, 100, 50, 1)));
+        // The disk fills after the first 300 bytes.
+        auto written = std::make_shared<std::size_t>(0);
+        const WriteBytes fillsUp = [written](int fd, const void *data, std::size_t size) -> ssize_t {
+            if (*written >= 300) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const std::size_t n = std::min<std::size_t>(size, 300 - *written);
+            *written += n;
+            return ::write(fd, data, n);
+        };
+        QCOMPARE(writeError(image, name, fillsUp), QString("Stream write error"));
+        QCOMPARE(contents(name), QByteArray("previous good picture"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.gif"});
+    }
+
+    void fullDisk()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir dir;
+        const QByteArray mountPoint = dir.path().toLocal8Bit();
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const QString name = dir.filePath("keep.gif");
+        {
+            QFile old(name);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("previous good picture");
+        }
+        TGIFImage image;
+        image.AssignPicture(std::make_shared<RgbPicture>(randomPicture(400, 400, 256, 2)));
+        const QString error = writeError(image, name);
+        const QByteArray kept = contents(name);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        ::umount(mountPoint.constData());
+        QCOMPARE(error, QString("Stream write error"));
+        QCOMPARE(kept, QByteArray("previous good picture"));
+        QCOMPARE(files, QStringList{"keep.gif"});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestGifWriter)
+#include "tst_gifwriter.moc"
