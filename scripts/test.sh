@@ -18,5 +18,5 @@ else
 fi
 
 cd "$BUILD_DIR"
-# Each test gets a server of its own, so that windows of one never meet another's.
+# One virtual X server for the run; CTest runs the tests one after another on it.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure --timeout 300

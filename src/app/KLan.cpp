@@ -5,6 +5,7 @@
 #include "BusyCursor.h"
 #include "CommandHandler.h"
 #include "FileDialogs.h"
+#include "MenuBarStyle.h"
 #include "NumberConversion.h"
 #include "Pictures.h"
 #include "ResultsFile.h"
@@ -69,6 +70,9 @@ void TForm1::buildMenu()
     auto *altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(altSpace, &QShortcut::activated, windowMenu, &WindowMenu::open);
 
+    auto *barStyle = new MenuBarStyle;
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     const QStringList barCaptions = withAccessKeys({QStringLiteral("Data"), QStringLiteral("Save")});
     mmOpen = menuBar()->addAction(Pictures::menuIcon(QStringLiteral("head_tick")), barCaptions[0]);
     mmSaveMenu = new QMenu(barCaptions[1], this);

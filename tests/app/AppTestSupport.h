@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -83,15 +84,28 @@ template <typename T> void whenModal(std::function<void(T *)> action, int timeou
     timer->start();
 }
 
-// Types a file name into a file dialog as a user would, and presses Enter.
+// Enters a file name into a file dialog's name field and presses Enter, as a user would.
+// The name is set rather than typed key by key: typed keys reach the field directly and
+// would leave its completion list open behind the closed dialog, holding the mouse.
 inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
 {
     auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
     QVERIFY(edit != nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, name);
+    edit->setText(name);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Chooses Data in the menu bar and, in the dialog it opens, does what `inDialog` does.
+inline void chooseData(TestProgram &program, std::function<void(QFileDialog *)> inDialog)
+{
+    whenModal<QFileDialog>(inDialog);
+    program.form->mmOpen->trigger();
+}
+
+// Opens a file through the Data command's dialog, typing its name.
+inline void openThroughDialog(TestProgram &program, const QString &name)
+{
+    chooseData(program, [name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
 }
 
 // What a message box said, read before it is closed with OK.

@@ -39,19 +39,6 @@ struct Snapshot
     bool operator==(const Snapshot &) const = default;
 };
 
-// Chooses Data in the menu bar and, in the dialog it opens, does what `inDialog` does.
-void chooseData(TestProgram &program, std::function<void(QFileDialog *)> inDialog)
-{
-    whenModal<QFileDialog>(inDialog);
-    QMenuBar *bar = program.form->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(program.form->mmOpen).center());
-}
-
-void openThroughDialog(TestProgram &program, const QString &name)
-{
-    chooseData(program, [name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
-}
-
 } // namespace
 
 class TestDataCommand : public QObject

@@ -1,0 +1,46 @@
+#include "MenuBarStyle.h"
+
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+
+namespace {
+constexpr int Cell = 16;
+constexpr int Gap = 4;
+} // namespace
+
+QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                     const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (type != CT_MenuBarItem || item == nullptr || item->icon.isNull())
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    QStyleOptionMenuItem textOnly = *item;
+    textOnly.icon = QIcon();
+    const QSize textSize = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+    const QSize base = QProxyStyle::sizeFromContents(type, &textOnly, textSize, widget);
+    return {base.width() + Cell + Gap, std::max(base.height(), Cell + 4)};
+}
+
+void MenuBarStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (element != CE_MenuBarItem || item == nullptr || item->icon.isNull()) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // The item's frame and highlight as the style draws them, then picture and caption.
+    QStyleOptionMenuItem frame = *item;
+    frame.icon = QIcon();
+    frame.text.clear();
+    QProxyStyle::drawControl(element, &frame, painter, widget);
+
+    const bool enabled = item->state & State_Enabled;
+    const QRect r = item->rect;
+    const QRect cell(r.left() + Gap, r.top() + (r.height() - Cell) / 2, Cell, Cell);
+    item->icon.paint(painter, cell, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+    const QRect textRect(cell.right() + Gap, r.top(), r.right() - cell.right() - Gap, r.height());
+    const bool selected = (item->state & State_Selected) && enabled;
+    drawItemText(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item->palette, enabled,
+                 item->text, selected ? QPalette::HighlightedText : QPalette::ButtonText);
+}

@@ -1,0 +1,349 @@
+#include "ChartPainter.h"
+#include "TChart.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+struct Answer
+{
+    int row;
+    double time;
+    bool right;
+};
+
+// The chart filled as the Data command fills it, from marked rows.
+void fill(ChartContent &chart, const std::vector<Answer> &answers, double mean, double sd)
+{
+    for (const Answer &a : answers) {
+        chart.Series5sec.AddPoint(a.row, a.time, "answer " + std::to_string(a.row), a.right ? Colours::Green : Colours::Red);
+        chart.Series5secAv.AddPoint(a.row, mean, "", UseSeriesColor);
+        chart.Series5sec2Dp.AddPoint(a.row, mean + 2 * sd, "", UseSeriesColor);
+        chart.Series5sec2Dm.AddPoint(a.row, mean - 2 * sd, "", UseSeriesColor);
+    }
+    chart.titleText = {"Title line one", "second line"};
+    chart.footText = {"Subject"};
+}
+
+struct Rendered
+{
+    QImage image;
+    ChartLayout layout;
+};
+
+Rendered render(ChartContent &chart)
+{
+    Rendered result{QImage(1023, 369, QImage::Format_RGB32), {}};
+    QPainter painter(&result.image);
+    result.layout = paintChart(painter, 1023, 369, chart, ChartFonts(),
+                               {QColor(240, 240, 240), QColor(255, 255, 255), QColor(160, 160, 160)});
+    return result;
+}
+
+QColor at(const QImage &image, PixelPoint p) { return image.pixelColor(p.x, p.y); }
+const QColor Green = QColor(0, 128, 0), Red = QColor(255, 0, 0), Blue = QColor(0, 0, 255), Purple = QColor(64, 0, 64);
+
+int countColour(const QImage &image, const PixelRect &r, const QColor &colour)
+{
+    int n = 0;
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        for (int x = r.left + 1; x < r.right; ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+const std::vector<Answer> twelve = {{1, 2.1, true}, {2, 1.9, true}, {3, 3.4, false}, {4, 2.3, true},
+                                    {5, 4.1, false}, {6, 1.6, true}, {7, 2.9, true}, {8, 2.4, true},
+                                    {9, 3.8, false}, {10, 2.0, true}, {11, 2.7, true}, {12, 3.1, false}};
+
+} // namespace
+
+class TestChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seriesKeepXOrder()
+    {
+        ChartContent chart;
+        TLineSeries &s = chart.Series5sec;
+        QCOMPARE(s.AddPoint(5, 1, "a", Colours::Red), 0);
+        QCOMPARE(s.AddPoint(2, 1, "b", Colours::Red), 0);
+        QCOMPARE(s.AddPoint(5, 2, "c", Colours::Red), 2); // after the point with the same X
+        QCOMPARE(s.AddPoint(3, 1, "", UseSeriesColor), 1);
+        QCOMPARE(s.Count(), 4);
+        QCOMPARE(s.Label(3), std::string("c"));
+        QCOMPARE(s.Label(1), std::string(""));
+        QCOMPARE(s.Label(4), std::string(""));
+        QCOMPARE(s.PointColour(1), Colours::Red); // the series' own colour
+        QCOMPARE(chart.Series5secAv.SeriesColor(), Colours::Blue);
+        QCOMPARE(chart.Series5sec2Dp.SeriesColor(), Colours::DarkPurple);
+        QCOMPARE(chart.Series5sec2Dm.lineStyle(), LineStyle::DashDot);
+        s.ClearPoints();
+        QCOMPARE(s.Count(), 0);
+        QCOMPARE(chart.bottomAxisCaption, std::string("Номер ответа"));
+        QCOMPARE(chart.leftAxisCaption, std::string("Время ответа, сек [Mean+/-2SD]"));
+    }
+
+    void layoutAndPoints()
+    {
+        ChartContent chart;
+        fill(chart, twelve, 2.5, 0.8);
+        QCOMPARE(chart.plotRect, PixelRect{}); // nothing before the first drawing
+        const Rendered r = render(chart);
+        const PixelRect plot = chart.plotRect;
+        QCOMPARE(plot, r.layout.plotRect);
+        const int titleHeight = QFontMetrics(ChartFonts().title).height();
+        QCOMPARE(plot.top, 7 + 2 * titleHeight + 5);
+        QCOMPARE(plot.right, 1013);
+        QVERIFY(plot.left > 30 && plot.left < 80);
+        QVERIFY(plot.bottom < 362 - titleHeight - 5 - 20);
+
+        // First and last answers, highest and lowest values: 5 pixels inside.
+        const TLineSeries &s = chart.Series5sec;
+        QCOMPARE(s.PointPosition(0).x, plot.left + 5);
+        QCOMPARE(s.PointPosition(11).x, plot.right - 5);
+        QCOMPARE(chart.Series5sec2Dp.PointPosition(0).y, plot.top + 5);
+        QCOMPARE(chart.Series5sec2Dm.PointPosition(0).y, plot.bottom - 5);
+
+        // White inside, black frame on all four sides.
+        QCOMPARE(r.image.pixelColor(plot.left + 20, plot.top + 2), QColor(Qt::white));
+        QCOMPARE(r.image.pixelColor(plot.left + 20, plot.top), QColor(Qt::black));
+        QCOMPARE(r.image.pixelColor(plot.right, plot.top + 20), QColor(Qt::black));
+        QCOMPARE(r.image.pixelColor(plot.left + 20, plot.bottom), QColor(Qt::black));
+        QCOMPARE(r.image.pixelColor(plot.left - 1, plot.top + 20), QColor(Qt::black)); // 2-pixel axis
+        // The background and its bevel.
+        QCOMPARE(r.image.pixelColor(5, 5), QColor(240, 240, 240));
+        QCOMPARE(r.image.pixelColor(0, 100), QColor(255, 255, 255));
+        QCOMPARE(r.image.pixelColor(1022, 100), QColor(160, 160, 160));
+        QCOMPARE(r.image.pixelColor(100, 368), QColor(160, 160, 160));
+    }
+
+    void markersAndSegments()
+    {
+        // The reference lines are drawn over the response line: values kept off them.
+        ChartContent chart;
+        fill(chart, twelve, 2.5, 1.0);
+        const Rendered r = render(chart);
+        const TLineSeries &s = chart.Series5sec;
+        for (int i = 0; i < s.Count(); ++i) {
+            const PixelPoint p = s.PointPosition(i);
+            const QColor inside = s.point(i).colour == Colours::Green ? Green : Red;
+            for (int d = -3; d <= 3; ++d) {
+                QCOMPARE(at(r.image, {p.x + d, p.y - 3}), inside);
+                QCOMPARE(at(r.image, {p.x - 3, p.y + d}), inside);
+            }
+            for (int d = -4; d <= 4; ++d) {
+                QCOMPARE(at(r.image, {p.x + d, p.y - 4}), QColor(Qt::black));
+                QCOMPARE(at(r.image, {p.x + d, p.y + 4}), QColor(Qt::black));
+                QCOMPARE(at(r.image, {p.x - 4, p.y + d}), QColor(Qt::black));
+                QCOMPARE(at(r.image, {p.x + 4, p.y + d}), QColor(Qt::black));
+            }
+        }
+        // Into the wrong answer 3 the line is red, out of it toward the right answer 4 green.
+        const auto middle = [&](int a, int b) {
+            const PixelPoint p = s.PointPosition(a), q = s.PointPosition(b);
+            return PixelPoint{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        };
+        const auto lineColourNear = [&](PixelPoint m) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QColor c = at(r.image, {m.x + dx, m.y + dy});
+                    if (c == Red || c == Green)
+                        return c;
+                }
+            return QColor();
+        };
+        QCOMPARE(lineColourNear(middle(1, 2)), Red);
+        QCOMPARE(lineColourNear(middle(2, 3)), Green);
+        // The mean line in blue and a band line in dark purple cross the plot.
+        const int meanY = chart.Series5secAv.PointPosition(0).y;
+        QCOMPARE(at(r.image, {(s.PointPosition(5).x + s.PointPosition(6).x) / 2, meanY}), Blue);
+        QVERIFY(countColour(r.image, chart.plotRect, Purple) > 300);
+    }
+
+    void gapIsOneStraightSegment()
+    {
+        ChartContent chart;
+        fill(chart, {{3, 2.0, true}, {5, 4.0, false}}, 3.0, 0.6);
+        const Rendered r = render(chart);
+        const PixelPoint a = chart.Series5sec.PointPosition(0), b = chart.Series5sec.PointPosition(1);
+        QCOMPARE(a.x, chart.plotRect.left + 5);
+        QCOMPARE(b.x, chart.plotRect.right - 5);
+        int onLine = 0, checked = 0;
+        for (int x = a.x + 10; x < b.x - 10; x += 7) {
+            const double y = a.y + double(b.y - a.y) * (x - a.x) / (b.x - a.x);
+            const int yi = int(std::lround(y));
+            ++checked;
+            for (int dy = -1; dy <= 1; ++dy)
+                if (r.image.pixelColor(x, yi + dy) == Red) {
+                    ++onLine;
+                    break;
+                }
+        }
+        QCOMPARE(onLine, checked); // in the colour of answer 5, all the way
+        QCOMPARE(countColour(r.image, chart.plotRect, Green), 7 * 7);
+    }
+
+    void emptyChart()
+    {
+        ChartContent chart;
+        chart.titleText = {"Title", ""};
+        chart.footText = {"Foot"};
+        const Rendered r = render(chart);
+        const PixelRect plot = chart.plotRect;
+        QVERIFY(plot.width() > 800 && plot.height() > 150);
+        QCOMPARE(countColour(r.image, plot, Red), 0);
+        QCOMPARE(countColour(r.image, plot, Green), 0);
+        QCOMPARE(countColour(r.image, plot, Blue), 0);
+        QCOMPARE(r.image.pixelColor(plot.left + 5, plot.top + 5), QColor(Qt::white));
+        QCOMPARE(r.image.pixelColor(plot.left + 20, plot.bottom + 1), QColor(Qt::black));
+        // An empty second title line still takes its height.
+        QCOMPARE(plot.top, 7 + 2 * QFontMetrics(ChartFonts().title).height() + 5);
+    }
+
+    void onePointAtTheMiddle()
+    {
+        ChartContent chart;
+        fill(chart, {{7, 2.0, true}}, 2.5, 0.4);
+        const Rendered r = render(chart);
+        const PixelPoint p = chart.Series5sec.PointPosition(0);
+        QCOMPARE(p.x, (chart.plotRect.left + chart.plotRect.right) / 2);
+        QCOMPARE(countColour(r.image, chart.plotRect, Blue), 0);
+        QCOMPARE(countColour(r.image, chart.plotRect, Purple), 0);
+        QCOMPARE(countColour(r.image, chart.plotRect, Green), 7 * 7);
+    }
+
+    void equalValuesLieAtTheVerticalMiddle()
+    {
+        ChartContent chart;
+        fill(chart, {{1, 2.0, true}, {2, 2.0, true}, {3, 2.0, false}}, 2.0, 0.0);
+        render(chart);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(chart.Series5sec.PointPosition(i).y, (chart.plotRect.top + chart.plotRect.bottom) / 2);
+    }
+
+    void negativeBandGivesNegativeLabels()
+    {
+        ChartContent chart;
+        fill(chart, {{1, 0.9, true}, {2, 5.3, false}, {3, 1.1, true}}, 2.2, 1.8);
+        const Rendered r = render(chart);
+        QVERIFY(r.layout.leftLabels.front().value < 0);
+        QVERIFY(r.layout.leftLabels.front().text.starts_with("-"));
+    }
+
+    void shortRangeGivesAFinerStep()
+    {
+        ChartContent chart;
+        fill(chart, {{1, 2.3, true}, {2, 2.5, false}, {3, 2.4, true}}, 2.4, 0.1);
+        const Rendered r = render(chart);
+        QVERIFY(r.layout.verticalStep < 1);
+        QVERIFY(r.layout.leftLabels.size() >= 4);
+        // Whole-number labels, so neighbours may read the same.
+        for (const AxisLabel &label : r.layout.leftLabels)
+            QVERIFY(label.text == "2" || label.text == "3");
+        // The horizontal labels stay whole answers, strictly inside the axis.
+        QCOMPARE(r.layout.horizontalStep, 1.0L);
+        QCOMPARE(r.layout.bottomLabels.size(), std::size_t{3});
+    }
+
+    void pointAt_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("from");  // offset from the marker of this point...
+        QTest::addColumn<int>("index"); // ...finds this one
+        QTest::newRow("centre") << 0 << 0 << 2 << 2;
+        QTest::newRow("3 right, 3 down") << 3 << 3 << 2 << 2;
+        QTest::newRow("3 left, 3 up") << -3 << -3 << 1 << 1;
+    }
+
+    void pointAt()
+    {
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, from);
+        QFETCH(int, index);
+        ChartContent chart;
+        fill(chart, {{1, 1.0, true}, {2, 4.0, false}, {3, 1.0, true}, {6, 1.0, true}}, 2.0, 0.6);
+        render(chart);
+        const PixelPoint p = chart.Series5sec.PointPosition(from);
+        QCOMPARE(chart.Series5sec.PointAt(p.x + dx, p.y + dy), index);
+    }
+
+    void pointAtAlongTheLines()
+    {
+        ChartContent chart;
+        // Answers 3 and 5 level, answer 4 unmarked, answer 6 lower: flat and sloped lines.
+        fill(chart, {{3, 2.0, true}, {5, 2.0, false}, {6, 1.0, true}}, 1.6, 0.3);
+        render(chart);
+        const TLineSeries &s = chart.Series5sec;
+        const PixelPoint a = s.PointPosition(0), b = s.PointPosition(1), c = s.PointPosition(2);
+        QCOMPARE(a.y, b.y);
+        // Anywhere on the line from answer 3 to 5, away from the markers: answer 3.
+        QCOMPARE(s.PointAt((a.x + b.x) / 2, a.y), 0);
+        QCOMPARE(s.PointAt(a.x + 20, a.y), 0);
+        // On its end within 3 pixels of answer 5's centre: answer 5, not 3.
+        QCOMPARE(s.PointAt(b.x - 3, b.y), 1);
+        // On the marker's border the marker does not count, but the line there does.
+        QCOMPARE(s.PointAt(b.x - 4, b.y), 0);
+        QCOMPARE(s.PointAt(a.x, a.y - 4), -1);
+        // A pixel above the flat line: nothing.
+        QCOMPARE(s.PointAt((a.x + b.x) / 2, a.y - 1), -1);
+        // Beyond the last and before the first point, on the prolongation: nothing.
+        QCOMPARE(s.PointAt(c.x + 6, c.y + (c.y - b.y) * 6 / (c.x - b.x)), -1);
+        QCOMPARE(s.PointAt(a.x - 6, a.y), -1);
+        // The sloped line from 5 to 6 answers for 5.
+        const int mx = (b.x + c.x) / 2;
+        const int my = b.y + int(std::lround(double(c.y - b.y) * (mx - b.x) / (c.x - b.x)));
+        QCOMPARE(s.PointAt(mx, my), 1);
+        // The mean line (the reference lines never answer) away from the response line.
+        const int meanY = chart.Series5secAv.PointPosition(0).y;
+        QVERIFY(meanY != a.y);
+        QCOMPARE(s.PointAt((a.x + b.x) / 2, meanY), -1);
+    }
+
+    void overlappingMarkersAnswerWithTheLowerIndex()
+    {
+        ChartContent chart;
+        fill(chart, {{1, 2.0, true}, {12, 3.0, true}}, 2.5, 0.2);
+        chart.Series5sec.AddPoint(6.0, 2.5, "six", Colours::Red);
+        chart.Series5sec.AddPoint(6.01, 2.51, "six and a bit", Colours::Red);
+        render(chart);
+        const PixelPoint p = chart.Series5sec.PointPosition(2);
+        QCOMPARE(chart.Series5sec.PointAt(p.x, p.y), 1);
+        QCOMPARE(chart.Series5sec.PointAt(p.x + 1, p.y), 1);
+    }
+
+    void emptySeriesFindsNothing()
+    {
+        ChartContent chart;
+        render(chart);
+        QCOMPARE(chart.Series5sec.PointAt(500, 200), -1);
+    }
+
+    void widgetDrawsOnlyAfterAChange()
+    {
+        TChart chart;
+        chart.resize(1023, 369);
+        QVERIFY(chart.focusPolicy() == Qt::NoFocus);
+        chart.picture();
+        const long long drawn = chart.drawCount();
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn);
+        chart.setBottomAxisTitleCaption("Номер ответа"); // the same text
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn);
+        chart.setBottomAxisTitleCaption("other");
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn + 1);
+        chart.Series5sec().AddPoint(1, 1, "", Colours::Red);
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn + 2);
+    }
+};
+
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"

@@ -1,0 +1,175 @@
+#include "ChartLayout.h"
+#include "ChartScale.h"
+#include "TLineSeries.h"
+
+#include <QtTest>
+
+class TestChartScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toPixel_data()
+    {
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("pixel");
+        QTest::newRow("start") << 0.0 << 10.0 << 100 << 200 << 0.0 << 100;
+        QTest::newRow("end") << 0.0 << 10.0 << 100 << 200 << 10.0 << 200;
+        QTest::newRow("inside") << 0.0 << 10.0 << 100 << 200 << 2.5 << 125;
+        QTest::newRow("half to even, down") << 0.0 << 8.0 << 0 << 1 << 4.0 << 0;  // 0.5 -> 0
+        QTest::newRow("half to even, up") << 0.0 << 8.0 << 0 << 3 << 4.0 << 2;    // 1.5 -> 2
+        QTest::newRow("half to even, 2.5") << 0.0 << 8.0 << 0 << 5 << 4.0 << 2;   // 2.5 -> 2
+        QTest::newRow("vertical: up is smaller") << 0.0 << 10.0 << 300 << 100 << 7.5 << 150;
+        QTest::newRow("vertical half to even") << 0.0 << 8.0 << 10 << 7 << 4.0 << 8; // 10 - round(1.5)
+        QTest::newRow("empty range: middle") << 3.0 << 3.0 << 100 << 201 << 3.0 << 150;
+        QTest::newRow("empty vertical: middle") << 3.0 << 3.0 << 362 << 40 << 9.0 << 201;
+        QTest::newRow("far outside is clamped") << 0.0 << 1.0 << 0 << 100 << 1e300 << (1 << 30);
+        QTest::newRow("whole double span") << -1.7e308 << 1.7e308 << 0 << 1000 << 0.0 << 500;
+    }
+
+    void toPixel()
+    {
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(double, value);
+        QFETCH(int, pixel);
+        const AxisScale scale{lo, hi, start, end};
+        QCOMPARE(scale.toPixel(value), pixel);
+    }
+
+    void widening()
+    {
+        long double lo = 1, hi = 12;
+        widenRange(lo, hi, 1010, 5);
+        const AxisScale scale{lo, hi, 0, 1010};
+        QCOMPARE(scale.toPixel(1), 5);
+        QCOMPARE(scale.toPixel(12), 1005);
+        long double a = 2, b = 2;
+        widenRange(a, b, 500, 5);
+        QCOMPARE(double(a), 2.0);
+        QCOMPARE(double(b), 2.0);
+    }
+
+    void labelSteps_data()
+    {
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("step");
+        QTest::newRow("seconds") << 0.0 << 10.0 << 300 << 13 << 0.0 << 0.5;   // 0.48 needed
+        QTest::newRow("1") << 0.0 << 100.0 << 1200 << 10 << 0.0 << 1.0;
+        QTest::newRow("2") << 0.0 << 100.0 << 1000 << 13 << 0.0 << 2.0;      // 1.43 needed
+        QTest::newRow("5") << 0.0 << 100.0 << 500 << 13 << 0.0 << 5.0;       // 2.86 needed
+        QTest::newRow("under a second") << 2.1 << 2.9 << 250 << 13 << 0.0 << 0.05; // 0.0458 needed
+        QTest::newRow("large") << 0.0 << 1e6 << 300 << 13 << 0.0 << 50000.0;
+        QTest::newRow("whole answers") << 0.98 << 12.02 << 950 << 12 << 1.0 << 1.0;
+        QTest::newRow("empty") << 3.0 << 3.0 << 300 << 13 << 0.0 << 0.0;
+    }
+
+    void labelSteps()
+    {
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(int, length);
+        QFETCH(int, size);
+        QFETCH(double, minimum);
+        QFETCH(double, step);
+        QVERIFY(qAbs(double(labelStep(lo, hi, length, size, minimum)) - step) < step * 1e-9 + 1e-300);
+    }
+
+    void labels()
+    {
+        const auto values = labelValues(-1.2L, 2.0L, 1.0L, true);
+        QCOMPARE(values.size(), std::size_t{4}); // -1, 0, 1, 2 (the end included)
+        QCOMPARE(double(values.back()), 2.0);
+        QCOMPARE(labelValues(0.5L, 3.0L, 1.0L, false).size(), std::size_t{2}); // 1, 2: not the end 3
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("rounds down") << 2.4 << "2";
+        QTest::newRow("half away from zero") << 2.5 << "3";
+        QTest::newRow("negative half") << -2.5 << "-3";
+        QTest::newRow("negative") << -1.2 << "-1";
+        QTest::newRow("small negative is 0") << -0.4 << "0";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("thousands, no separator") << 12345.0 << "12345";
+    }
+
+    void formats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(formatAxisValue(value)), text);
+    }
+
+    void segmentTest_data()
+    {
+        QTest::addColumn<QPoint>("q");
+        QTest::addColumn<QPoint>("p");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("hit");
+        QTest::newRow("on a flat segment") << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, 0) << true;
+        QTest::newRow("a pixel above a flat one") << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, 1) << false;
+        QTest::newRow("on a diagonal") << QPoint(0, 0) << QPoint(10, 10) << QPoint(4, 4) << true;
+        QTest::newRow("beside a diagonal") << QPoint(0, 0) << QPoint(10, 10) << QPoint(4, 5) << false;
+        QTest::newRow("near a shallow one") << QPoint(0, 0) << QPoint(10, 3) << QPoint(5, 1) << true; // |c| = 5 < 10
+        QTest::newRow("steep, measured across") << QPoint(0, 0) << QPoint(2, 10) << QPoint(1, 5) << true;
+        QTest::newRow("beyond the end") << QPoint(0, 0) << QPoint(10, 0) << QPoint(11, 0) << false;
+        QTest::newRow("before the start") << QPoint(0, 0) << QPoint(10, 0) << QPoint(-1, 0) << false;
+        QTest::newRow("end included") << QPoint(0, 0) << QPoint(10, 0) << QPoint(10, 0) << true;
+        QTest::newRow("one pixel: never") << QPoint(3, 3) << QPoint(3, 3) << QPoint(3, 3) << false;
+        QTest::newRow("backwards") << QPoint(10, 8) << QPoint(0, 0) << QPoint(5, 4) << true;
+    }
+
+    void segmentTest()
+    {
+        QFETCH(QPoint, q);
+        QFETCH(QPoint, p);
+        QFETCH(QPoint, at);
+        QFETCH(bool, hit);
+        QCOMPARE(onSegment({q.x(), q.y()}, {p.x(), p.y()}, at.x(), at.y()), hit);
+    }
+
+    void layoutAtTheDesignedSize()
+    {
+        ChartTextMetrics metrics;
+        metrics.titleLineHeight = 17;
+        metrics.axisTitleHeight = 15;
+        metrics.labelHeight = 13;
+        metrics.labelWidth = [](const std::string &text) { return 6 * static_cast<int>(text.size()); };
+        const DataRange data{true, 1, 12, 1.0, 5.0};
+        const ChartLayout layout = layoutChart(1023, 369, 2, 1, data, metrics);
+        QCOMPARE(layout.inner, (PixelRect{10, 7, 1013, 362}));
+        QCOMPARE(layout.titleTops, (std::vector<int>{7, 24}));
+        QCOMPARE(layout.footTops, (std::vector<int>{345}));
+        QCOMPARE(layout.plotRect.top, 7 + 34 + 5);
+        QCOMPARE(layout.plotRect.right, 1013);
+        // Foot and its gap, then the axis title, labels, ticks and axis line.
+        QCOMPARE(layout.plotRect.bottom, 362 - 17 - 5 - 15 - 2 - 13 - 2 - 4 - 2);
+        // Axis title, gap, one-character labels, gap, ticks, axis line.
+        QCOMPARE(layout.plotRect.left, 10 + 15 + 4 + 6 + 2 + 4 + 2);
+        QCOMPARE(layout.scales.horizontal.toPixel(1), layout.plotRect.left + 5);
+        QCOMPARE(layout.scales.horizontal.toPixel(12), layout.plotRect.right - 5);
+        QCOMPARE(layout.scales.vertical.toPixel(5.0), layout.plotRect.top + 5);
+        QCOMPARE(layout.scales.vertical.toPixel(1.0), layout.plotRect.bottom - 5);
+
+        // No title and no foot: no gaps either.
+        const ChartLayout bare = layoutChart(1023, 369, 0, 0, data, metrics);
+        QCOMPARE(bare.plotRect.top, 7);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestChartScale)
+#include "tst_chartscale.moc"
