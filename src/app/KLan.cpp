@@ -1,6 +1,7 @@
 #include "KLan.h"
 
 #include "About.h"
+#include "AnalysisText.h"
 #include "AccessKeys.h"
 #include "BusyCursor.h"
 #include "CommandHandler.h"
@@ -8,8 +9,11 @@
 #include "MenuBarStyle.h"
 #include "NumberConversion.h"
 #include "Pictures.h"
+#include "ResultNames.h"
 #include "ResultsFile.h"
+#include "ScreenCapture.h"
 #include "TChart.h"
+#include "UserError.h"
 #include "WindowMenu.h"
 
 #include <QAction>
@@ -18,6 +22,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,6 +30,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
@@ -225,6 +231,67 @@ void TForm1::Chart5secMouseMove(int x, int y)
                                                    : Chart5sec->Series5sec().Label(index));
 }
 
-void TForm1::mmSaveAnalysisClick() {}
+QString TForm1::proposedName(const char *suffix) const
+{
+    return QString::fromStdString(proposedResultName(AppDir.toStdString(), SubjectCode, suffix));
+}
 
-void TForm1::btSaveClick() {}
+// Runs the save dialog; the confirmed name exactly as the dialog returns it, or an empty
+// string when the user cancelled.
+QString TForm1::runSaveDialog()
+{
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty())
+        return QString();
+    return SaveDialog->selectedFiles().constFirst();
+}
+
+void TForm1::mmSaveAnalysisClick()
+{
+    SaveDialog->setWindowTitle(QStringLiteral("Запись результатов анализа в txt.файл"));
+    // The proposed name carries its folder; the starting folder stays as the last command
+    // left it.
+    SaveDialog->selectFile(proposedName(" TQ.txt"));
+    const QString fileName = runSaveDialog();
+    if (fileName.isEmpty())
+        return;
+    writeAnalysisFile(fileName, meAnalysis->document()->toRawText());
+}
+
+void TForm1::btSaveClick()
+{
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    SaveDialog->setDirectory(AppDir + QStringLiteral("Results"));
+    SaveDialog->setWindowTitle(QStringLiteral("Запись времени ответов в gif-файл"));
+    SaveDialog->selectFile(proposedName(" TQ.gif"));
+    QString fileName = runSaveDialog();
+    if (fileName.isEmpty())
+        return;
+
+    // Let the window repaint where the dialog was, so that the screen shows the whole chart.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+
+    if (!fileName.endsWith(QStringLiteral(".gif"), Qt::CaseSensitive)) {
+        fileName += QStringLiteral(".gif");
+        // The dialog asked only about the name as chosen: ask again for the name written.
+        if (QFileInfo::exists(fileName) &&
+            QMessageBox::question(this, ProgramTitle,
+                                  QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(fileName)) !=
+                QMessageBox::Yes)
+            return;
+    }
+
+    auto picture = std::make_shared<RgbPicture>();
+    const QRect area(Chart5sec->mapToGlobal(QPoint(0, 0)), Chart5sec->size());
+    if (!CaptureScreenRect(area, *picture)) {
+        // No screen to read (Wayland, offscreen): the chart as it draws itself.
+        *picture = rgbPictureFromImage(Chart5sec->picture());
+    }
+    TGIFImage image;
+    image.AssignPicture(picture);
+    try {
+        image.WriteGifFile(QFile::encodeName(fileName).toStdString());
+    } catch (const GifError &error) {
+        throw UserError(error.what());
+    }
+}

@@ -77,6 +77,8 @@ private:
     void buildMenu();
     void buildWorkArea();
     void showExamination(const Examination &examination);
+    QString proposedName(const char *suffix) const;
+    QString runSaveDialog();
 
     TAboutBox *m_aboutBox = nullptr;
     char m_decimalSeparator = '.';

@@ -1,0 +1,111 @@
+// The chart: laying out and drawing the full chart of a 12-answer file into its off-screen
+// picture, and the mouse-move handler over the plot area, which must not redraw while the
+// caption stays the same.
+
+#include "ChartPainter.h"
+#include "KLan.h"
+#include "LineBuffer.h"
+#include "ResultsFile.h"
+#include "TChart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+Examination sample()
+{
+    LineBuffer lines;
+    lines.load(readResultsFile(TQ_SAMPLES_DIR "/Petrova 1047 - 12 answers (decimal point).txt"));
+    return readExamination(lines, '.');
+}
+
+void fill(TChart &chart, const Examination &e)
+{
+    TLineSeries *series[] = {&chart.Series5sec(), &chart.Series5secAv(), &chart.Series5sec2Dp(), &chart.Series5sec2Dm()};
+    for (std::size_t s = 0; s < 4; ++s)
+        for (const ChartPoint &p : e.series[s])
+            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+    chart.setTitleText({e.title[0], e.title[1]});
+    chart.setFootText({e.foot});
+}
+
+void drawChart(benchmark::State &state)
+{
+    const Examination e = sample();
+    TChart chart;
+    chart.resize(1023, 369);
+    fill(chart, e);
+    QImage image(1023, 369, QImage::Format_RGB32);
+    const ChartFonts fonts;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        ChartContent &content = const_cast<ChartContent &>(chart.content());
+        benchmark::DoNotOptimize(paintChart(painter, 1023, 369, content, fonts,
+                                            {QColor(240, 240, 240), QColor(255, 255, 255), QColor(160, 160, 160)}));
+    }
+}
+
+// Through the widget: a change of content, then the paint that draws the picture anew.
+void redrawAfterChange(benchmark::State &state)
+{
+    const Examination e = sample();
+    TChart chart;
+    chart.resize(1023, 369);
+    fill(chart, e);
+    bool flip = false;
+    for (auto _ : state) {
+        chart.setBottomAxisTitleCaption((flip = !flip) ? "a" : "b");
+        benchmark::DoNotOptimize(chart.picture().constBits());
+    }
+}
+
+void mouseMove(benchmark::State &state, bool overPoints)
+{
+    const Examination e = sample();
+    TForm1 form("/tmp/");
+    fill(*form.Chart5sec, e);
+    form.Chart5sec->picture();
+    const PixelRect plot = form.Chart5sec->PlotRect();
+    const long long drawn = form.Chart5sec->drawCount();
+    int step = 0;
+    for (auto _ : state) {
+        int x, y;
+        if (overPoints) {
+            const PixelPoint p = form.Chart5sec->Series5sec().PointPosition(step % 12);
+            x = p.x;
+            y = p.y;
+        } else {
+            // Along the top of the plot area, where no answer lies.
+            x = plot.left + 1 + step % (plot.width() - 2);
+            y = plot.top + 1;
+        }
+        ++step;
+        form.Chart5secMouseMove(x, y);
+        form.Chart5sec->picture(); // what the paint after the move does
+    }
+    state.counters["redraws"] = static_cast<double>(form.Chart5sec->drawCount() - drawn);
+}
+
+} // namespace
+
+BENCHMARK(drawChart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(redrawAfterChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(mouseMove, empty_area_no_redraw, false)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(mouseMove, from_answer_to_answer, true)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "AnalysisText.h"
+#include "ResultNames.h"
+#include "UserError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+QString saveError(const QString &fileName, const QString &text)
+{
+    try {
+        writeAnalysisFile(fileName, text);
+    } catch (const UserError &error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAnalysisText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("every break as CR LF") << QString("a\u2029b\u2029") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("no final break") << QString("a\u2029b") << QByteArray("a\r\nb");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("line separator and LF too") << QString("a\u2028b\nc") << QByteArray("a\r\nb\r\nc");
+        QTest::newRow("Cyrillic") << QString("Ответ №1") << QByteArray("\xce\xf2\xe2\xe5\xf2 \xb9" "1");
+        QTest::newRow("no-break space kept") << QString("a\u00a0b") << QByteArray("a\xa0" "b");
+        QTest::newRow("outside the code page") << QString("x€é😀") << QByteArray("x\x88???");
+        QTest::newRow("tab") << QString("\t1") << QByteArray("\t1");
+    }
+
+    void bytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(QByteArray::fromStdString(analysisFileBytes(text)), bytes);
+    }
+
+    void safeCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("digits") << "17" << "/p/Results/17 TQ.txt";
+        QTest::newRow("empty") << "" << "/p/Results/ TQ.txt";
+        QTest::newRow("letters, blanks, Cyrillic") << "Иванов 12 b" << "/p/Results/Иванов 12 b TQ.txt";
+        QTest::newRow("dots inside") << "1.2" << "/p/Results/1.2 TQ.txt";
+        QTest::newRow("slashes") << "../../etc/x" << "/p/Results/.._.._etc_x TQ.txt";
+        QTest::newRow("backslash") << "a\\b" << "/p/Results/a_b TQ.txt";
+        QTest::newRow("control characters") << "a\tb\x01" << "/p/Results/a_b_ TQ.txt";
+        QTest::newRow("only dots") << ".." << "/p/Results/__ TQ.txt";
+    }
+
+    void safeCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QCOMPARE(QString::fromStdString(proposedResultName("/p/", code.toStdString(), " TQ.txt")), name);
+    }
+
+    void writesAndReplaces()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("17 TQ.txt");
+        QCOMPARE(saveError(name, "one\u2029two\u2029"), QString());
+        QCOMPARE(contents(name), QByteArray("one\r\ntwo\r\n"));
+        QCOMPARE(saveError(name, "x"), QString());
+        QCOMPARE(contents(name), QByteArray("x"));
+        QCOMPARE(saveError(name, ""), QString());
+        QCOMPARE(QFileInfo(name).size(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"17 TQ.txt"});
+    }
+
+    void missingFolder()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("Results/17 TQ.txt");
+        QCOMPARE(saveError(name, "x"), "Cannot create file " + name);
+        QVERIFY(!QDir(dir.filePath("Results")).exists());
+    }
+
+    void fullDiskKeepsThePreviousFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir dir;
+        const QByteArray mountPoint = dir.path().toLocal8Bit();
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=16k") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const QString name = dir.filePath("17 TQ.txt");
+        const QString error1 = saveError(name, "previous");
+        const QString error2 = saveError(name, QString(100000, 'x'));
+        const QByteArray kept = contents(name);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        ::umount(mountPoint.constData());
+        QCOMPARE(error1, QString());
+        QCOMPARE(error2, QString("Stream write error"));
+        QCOMPARE(kept, QByteArray("previous"));
+        QCOMPARE(files, QStringList{"17 TQ.txt"});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAnalysisText)
+#include "tst_analysistext.moc"
