@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sys/mount.h>
@@ -569,6 +570,31 @@ private slots:
         QCOMPARE(writeError(image, name, fillsUp), QString("Stream write error"));
         QCOMPARE(contents(name), QByteArray("previous good picture"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.gif"});
+    }
+
+    void commandLineFront()
+    {
+        QTemporaryDir dir;
+        const RgbPicture picture = randomPicture(33, 21, 40, 9);
+        const QString in = dir.filePath("in.ppm"), out = dir.filePath("out.gif");
+        {
+            QFile ppm(in);
+            QVERIFY(ppm.open(QIODevice::WriteOnly));
+            ppm.write("P6\n# made by the test\n33 21\n255\n");
+            ppm.write(reinterpret_cast<const char *>(picture.pixels.data()), qsizetype(picture.pixels.size()));
+        }
+        const QString tool = TQ_BIN_DIR "/tqan-gif";
+        QCOMPARE(std::system(qPrintable("'" + tool + "' '" + in + "' '" + out + "'")), 0);
+        const Bytes expected = EncodeGifStream(ReduceColors(picture));
+        QCOMPARE(contents(out), QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
+        // A folder that is not there, and a picture cut short: a message and a failure.
+        QVERIFY(std::system(qPrintable("'" + tool + "' '" + in + "' '" + dir.filePath("none/x.gif") + "' 2>/dev/null")) != 0);
+        {
+            QFile ppm(in);
+            QVERIFY(ppm.open(QIODevice::WriteOnly));
+            ppm.write("P6 33 21 255\n abc");
+        }
+        QVERIFY(std::system(qPrintable("'" + tool + "' '" + in + "' '" + out + "' 2>/dev/null")) != 0);
     }
 
     void fullDisk()

@@ -41,6 +41,23 @@ std::vector<std::string> fileLines(const std::string &mean, const std::string &s
     return lines;
 }
 
+// File lines as a row of a test table, and back.
+QStringList lines(const std::vector<std::string> &text)
+{
+    QStringList result;
+    for (const std::string &line : text)
+        result << QString::fromStdString(line);
+    return result;
+}
+
+std::vector<std::string> fromTable(const QStringList &table)
+{
+    std::vector<std::string> text;
+    for (const QString &line : table)
+        text.push_back(line.toStdString());
+    return text;
+}
+
 Examination read(const std::vector<std::string> &lines, char separator = '.')
 {
     std::string text;
@@ -175,12 +192,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("message");
-        const auto lines = [](const std::vector<std::string> &l) {
-            QStringList result;
-            for (const auto &s : l)
-                result << QString::fromStdString(s);
-            return result;
-        };
         QTest::newRow("empty MeanTime") << lines(fileLines("", "0.5", {})) << "'' is not a valid floating point value";
         QTest::newRow("MeanTime before SdTime") << lines(fileLines("x", "y", {})) << "'x' is not a valid floating point value";
         QTest::newRow("SdTime") << lines(fileLines("2", "0,5", {})) << "'0,5' is not a valid floating point value";
@@ -209,22 +220,13 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, message);
-        std::vector<std::string> text;
-        for (const QString &line : lines)
-            text.push_back(line.toStdString());
-        QCOMPARE(failure(text), message);
+        QCOMPARE(failure(fromTable(lines)), message);
     }
 
     void accepted_data()
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("points");
-        const auto lines = [](const std::vector<std::string> &l) {
-            QStringList result;
-            for (const auto &s : l)
-                result << QString::fromStdString(s);
-            return result;
-        };
         QTest::newRow("ten lines") << lines(fileLines("2", "0.5", {})) << 0;
         QTest::newRow("invalid fields, unmarked row") << lines(fileLines("2", "0.5", {row("c", "x", "p", "k", "i", "a", ' ')}))
                                                       << 0;
@@ -240,10 +242,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(int, points);
-        std::vector<std::string> text;
-        for (const QString &line : lines)
-            text.push_back(line.toStdString());
-        const Examination e = read(text);
+        const Examination e = read(fromTable(lines));
         for (const auto &series : e.series)
             QCOMPARE(int(series.size()), points);
     }
