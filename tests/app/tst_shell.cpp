@@ -48,6 +48,11 @@ private slots:
     void menuCaptionsGetAccessKeys()
     {
         TestProgram program;
+        // Each picture in its 16 x 16 cell, and the program's icon on the window.
+        for (QAction *item : {program.form->mmOpen, program.form->mmSave, program.form->mmSaveAnalysis,
+                              program.form->mmSaveChart5sec})
+            QCOMPARE(item->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
+        QVERIFY(!program.form->windowIcon().isNull());
         QCOMPARE(program.form->mmOpen->text(), QString("&Data"));
         QCOMPARE(program.form->mmSave->text(), QString("&Save"));
         QCOMPARE(program.form->mmSaveAnalysis->text(), QString("&Analysis"));
@@ -209,6 +214,7 @@ private slots:
         QCOMPARE(box.Panel2->geometry(), QRect(8, 8, 281, 185));
         QCOMPARE(box.AppIcon->geometry(), QRect(12, 8, 32, 32));
         QCOMPARE(box.AppIcon->toolTip(), QString("Click twice here!"));
+        QCOMPARE(box.AppIcon->pixmap().size(), QSize(32, 32));
         QCOMPARE(box.WebLabel->geometry(), QRect(56, 10, 185, 15));
         QCOMPARE(box.WebLabel->toolTip(), QString("Web Site"));
         QCOMPARE(box.Label1->text(), QString(" Version 2.01"));
