@@ -39,14 +39,17 @@ void fill(TChart &chart, const Examination &e)
 void drawChart(benchmark::State &state)
 {
     const Examination e = sample();
-    TChart chart;
-    chart.resize(1023, 369);
-    fill(chart, e);
+    ChartContent content;
+    TLineSeries *series[] = {&content.Series5sec, &content.Series5secAv, &content.Series5sec2Dp, &content.Series5sec2Dm};
+    for (std::size_t s = 0; s < 4; ++s)
+        for (const ChartPoint &p : e.series[s])
+            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+    content.titleText = {e.title[0], e.title[1]};
+    content.footText = {e.foot};
     QImage image(1023, 369, QImage::Format_RGB32);
     const ChartFonts fonts;
     for (auto _ : state) {
         QPainter painter(&image);
-        ChartContent &content = const_cast<ChartContent &>(chart.content());
         benchmark::DoNotOptimize(paintChart(painter, 1023, 369, content, fonts,
                                             {QColor(240, 240, 240), QColor(255, 255, 255), QColor(160, 160, 160)}));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ class QFileDialog;
 struct FileFilter
 {
     QString label;
-    QStringList patterns;
+    QList<QRegularExpression> patterns;
 
     static FileFilter parse(const QString &filter);
     bool matches(const QString &fileName) const;

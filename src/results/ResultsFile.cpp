@@ -32,17 +32,15 @@ private:
 };
 
 // Linux has no share modes. A read lease stands in for "deny writers": it is refused while
-// any process has the file open for writing, and while it is held a writer's open waits.
-// Where leases are not available (another owner's file, a file system without them) the
-// file is read without that guard.
+// any process has the file open for writing, and while it is held (until the descriptor
+// is closed) a writer's open waits. Where leases are not available (another owner's file,
+// a file system without them) the file is read without that guard.
 bool someoneIsWriting(int fd)
 {
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
         return false;
     return errno == EAGAIN;
 }
-
-void releaseLease(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
 
 std::string field(std::string_view row, std::size_t firstColumn, std::size_t lastColumn)
 {
@@ -66,10 +64,8 @@ std::string readResultsFile(const std::string &fileName)
         throw cannotOpen();
     if (someoneIsWriting(file.get()))
         throw cannotOpen();
-    if (static_cast<unsigned long long>(status.st_size) > MemoCapacity) {
-        releaseLease(file.get());
+    if (static_cast<unsigned long long>(status.st_size) > MemoCapacity)
         throw UserError("Text exceeds memo capacity");
-    }
 
     // One read normally takes it all; the loop only covers short reads, and the bound
     // covers a file that grew since its size was taken.
@@ -79,15 +75,12 @@ std::string readResultsFile(const std::string &fileName)
         const ssize_t n = ::read(file.get(), bytes.data() + size, bytes.size() - size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            releaseLease(file.get());
+        if (n < 0)
             throw cannotOpen();
-        }
         if (n == 0)
             break;
         size += static_cast<std::size_t>(n);
     }
-    releaseLease(file.get());
     if (size > MemoCapacity)
         throw UserError("Text exceeds memo capacity");
     bytes.resize(size);
