@@ -2,7 +2,6 @@
 
 #include "ChartPainter.h"
 #include "LineBuffer.h"
-#include "ResultsFile.h"
 #include "ScreenCapture.h"
 
 #include <QImage>
@@ -12,16 +11,25 @@
 #include <random>
 #include <vector>
 
-RgbPicture chartPicture()
+Examination sampleExamination()
 {
     LineBuffer lines;
     lines.load(readResultsFile(TQ_SAMPLES_DIR "/Petrova 1047 - 12 answers (decimal point).txt"));
-    const Examination examination = readExamination(lines, '.');
-    ChartContent content;
-    TLineSeries *series[] = {&content.Series5sec, &content.Series5secAv, &content.Series5sec2Dp, &content.Series5sec2Dm};
-    for (std::size_t s = 0; s < 4; ++s)
+    return readExamination(lines, '.');
+}
+
+void addSamplePoints(const std::array<TLineSeries *, 4> &series, const Examination &examination)
+{
+    for (std::size_t s = 0; s < series.size(); ++s)
         for (const ChartPoint &p : examination.series[s])
             series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+}
+
+RgbPicture chartPicture()
+{
+    const Examination examination = sampleExamination();
+    ChartContent content;
+    addSamplePoints(content.series(), examination);
     content.titleText = {examination.title[0], examination.title[1]};
     content.footText = {examination.foot};
     QImage image(1023, 369, QImage::Format_RGB32);

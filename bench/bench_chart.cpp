@@ -2,10 +2,9 @@
 // picture, and the mouse-move handler over the plot area, which must not redraw while the
 // caption stays the same.
 
+#include "BenchPictures.h"
 #include "ChartPainter.h"
 #include "KLan.h"
-#include "LineBuffer.h"
-#include "ResultsFile.h"
 #include "TChart.h"
 
 #include <benchmark/benchmark.h>
@@ -19,31 +18,18 @@
 
 namespace {
 
-Examination sample()
-{
-    LineBuffer lines;
-    lines.load(readResultsFile(TQ_SAMPLES_DIR "/Petrova 1047 - 12 answers (decimal point).txt"));
-    return readExamination(lines, '.');
-}
-
 void fill(TChart &chart, const Examination &e)
 {
-    TLineSeries *series[] = {&chart.Series5sec(), &chart.Series5secAv(), &chart.Series5sec2Dp(), &chart.Series5sec2Dm()};
-    for (std::size_t s = 0; s < 4; ++s)
-        for (const ChartPoint &p : e.series[s])
-            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+    addSamplePoints(chart.series(), e);
     chart.setTitleText({e.title[0], e.title[1]});
     chart.setFootText({e.foot});
 }
 
 void drawChart(benchmark::State &state)
 {
-    const Examination e = sample();
+    const Examination e = sampleExamination();
     ChartContent content;
-    TLineSeries *series[] = {&content.Series5sec, &content.Series5secAv, &content.Series5sec2Dp, &content.Series5sec2Dm};
-    for (std::size_t s = 0; s < 4; ++s)
-        for (const ChartPoint &p : e.series[s])
-            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+    addSamplePoints(content.series(), e);
     content.titleText = {e.title[0], e.title[1]};
     content.footText = {e.foot};
     QImage image(1023, 369, QImage::Format_RGB32);
@@ -58,7 +44,7 @@ void drawChart(benchmark::State &state)
 // Through the widget: a change of content, then the paint that draws the picture anew.
 void redrawAfterChange(benchmark::State &state)
 {
-    const Examination e = sample();
+    const Examination e = sampleExamination();
     TChart chart;
     chart.resize(1023, 369);
     fill(chart, e);
@@ -71,7 +57,7 @@ void redrawAfterChange(benchmark::State &state)
 
 void mouseMove(benchmark::State &state, bool overPoints)
 {
-    const Examination e = sample();
+    const Examination e = sampleExamination();
     TForm1 form("/tmp/");
     fill(*form.Chart5sec, e);
     form.Chart5sec->picture();

@@ -191,9 +191,8 @@ void TForm1::showExamination(const Examination &examination)
     SubjectCode = examination.subjectCode;
     SubjectName = examination.subjectName;
 
-    TLineSeries *targets[] = {&Chart5sec->Series5sec(), &Chart5sec->Series5secAv(), &Chart5sec->Series5sec2Dp(),
-                              &Chart5sec->Series5sec2Dm()};
-    static_assert(std::size(targets) == Examination::SeriesCount);
+    const std::array<TLineSeries *, 4> targets = Chart5sec->series();
+    static_assert(targets.size() == Examination::SeriesCount);
     for (TLineSeries *target : targets)
         target->ClearPoints();
 

@@ -4,6 +4,8 @@
 #include "ChartPainter.h"
 
 #include <QImage>
+
+#include <array>
 #include <QWidget>
 
 #include <string>
@@ -24,6 +26,8 @@ public:
     TLineSeries &Series5secAv() { return m_content.Series5secAv; }
     TLineSeries &Series5sec2Dp() { return m_content.Series5sec2Dp; }
     TLineSeries &Series5sec2Dm() { return m_content.Series5sec2Dm; }
+    // The four series in drawing order.
+    std::array<TLineSeries *, 4> series() { return m_content.series(); }
     const ChartContent &content() const { return m_content; }
 
     // Title.Text and Foot.Text: each replaced as a whole. UTF-8 lines.
