@@ -2,14 +2,13 @@
 
 #include "ScreenCapture.h"
 #include "TChart.h"
+#include "TestFiles.h"
 #include "export/GifTestSupport.h"
 
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QScreen>
 
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,19 +51,6 @@ std::shared_ptr<SeenDialog> save(QAction *item, const QString &name)
     return seen;
 }
 
-QByteArray contents(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The pane's 23 lines as the sample file holds them, each ending in CR LF.
 QByteArray expectedAnalysis()
 {
@@ -91,27 +77,6 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 std::vector<std::uint8_t> bytesOf(const QByteArray &data) { return {data.begin(), data.end()}; }
-
-// A folder on which a small file system is mounted for the test: read-only, or one that
-// fills up. Needs root; the test is skipped without it.
-class MountedFolder
-{
-public:
-    MountedFolder(const QString &path, const char *options, unsigned long flags)
-        : m_path(path.toLocal8Bit()), m_ok(::geteuid() == 0 && ::mount("tmpfs", m_path.constData(), "tmpfs", flags, options) == 0)
-    {
-    }
-    ~MountedFolder()
-    {
-        if (m_ok)
-            ::umount(m_path.constData());
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QByteArray m_path;
-    bool m_ok;
-};
 
 } // namespace
 
@@ -254,9 +219,9 @@ private slots:
     void readOnlyResultsFolder()
     {
         auto program = programWithSample();
-        MountedFolder folder(program->resultsFolder(), "size=16k", MS_RDONLY);
+        ReadOnlyFolder folder(program->resultsFolder());
         if (!folder.ok())
-            QSKIP("mounting a read-only file system needs root");
+            QSKIP("cannot make a read-only folder here");
         for (const QString &name : {QString("/1047 TQ.txt"), QString("/1047 TQ.gif")}) {
             auto error = catchMessageBox();
             save(name.endsWith("txt") ? program->form->mmSaveAnalysis : program->form->mmSaveChart5sec,
@@ -271,7 +236,7 @@ private slots:
     {
         auto program = programWithSample();
         // Room for the two previous files and nothing more.
-        MountedFolder folder(program->resultsFolder(), "size=8k", 0);
+        SmallFileSystem folder(program->resultsFolder(), "size=8k");
         if (!folder.ok())
             QSKIP("mounting a small file system needs root");
         const QString text = program->resultsFolder() + "/a.txt";

@@ -1,5 +1,6 @@
 #include "AnalysisText.h"
 #include "ResultNames.h"
+#include "TestFiles.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,12 +19,6 @@ QString saveError(const QString &fileName, const QString &text)
         return QString::fromStdString(error.what());
     }
     return QString();
-}
-
-QByteArray contents(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -100,22 +93,15 @@ private slots:
 
     void fullDiskKeepsThePreviousFile()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small file system needs root");
         QTemporaryDir dir;
-        const QByteArray mountPoint = dir.path().toLocal8Bit();
-        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=16k") != 0)
-            QSKIP("cannot mount a tmpfs here");
+        SmallFileSystem disk(dir.path(), "size=16k");
+        if (!disk.ok())
+            QSKIP("mounting a small file system needs root");
         const QString name = dir.filePath("17 TQ.txt");
-        const QString error1 = saveError(name, "previous");
-        const QString error2 = saveError(name, QString(100000, 'x'));
-        const QByteArray kept = contents(name);
-        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        ::umount(mountPoint.constData());
-        QCOMPARE(error1, QString());
-        QCOMPARE(error2, QString("Stream write error"));
-        QCOMPARE(kept, QByteArray("previous"));
-        QCOMPARE(files, QStringList{"17 TQ.txt"});
+        QCOMPARE(saveError(name, "previous"), QString());
+        QCOMPARE(saveError(name, QString(100000, 'x')), QString("Stream write error"));
+        QCOMPARE(contents(name), QByteArray("previous"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"17 TQ.txt"});
     }
 };
 

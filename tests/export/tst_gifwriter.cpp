@@ -1,4 +1,5 @@
 #include "GifTestSupport.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,40 +65,6 @@ QString writeError(const TGIFImage &image, const QString &fileName, const WriteB
     }
     return QString();
 }
-
-QByteArray contents(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A folder whose files cannot be created: mode 0555, or, for root (whom modes do not stop),
-// a read-only tmpfs mounted on it.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        if (::geteuid() == 0)
-            m_mounted = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_RDONLY, "size=16k") == 0;
-        else
-            m_ok = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        m_ok = m_ok || m_mounted;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_mounted)
-            ::umount(m_path.toLocal8Bit().constData());
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -599,27 +564,17 @@ private slots:
 
     void fullDisk()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small file system needs root");
         QTemporaryDir dir;
-        const QByteArray mountPoint = dir.path().toLocal8Bit();
-        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-            QSKIP("cannot mount a tmpfs here");
+        SmallFileSystem disk(dir.path(), "size=64k");
+        if (!disk.ok())
+            QSKIP("mounting a small file system needs root");
         const QString name = dir.filePath("keep.gif");
-        {
-            QFile old(name);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("previous good picture");
-        }
+        writeFile(name, "previous good picture");
         TGIFImage image;
         image.AssignPicture(std::make_shared<RgbPicture>(randomPicture(400, 400, 256, 2)));
-        const QString error = writeError(image, name);
-        const QByteArray kept = contents(name);
-        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-        ::umount(mountPoint.constData());
-        QCOMPARE(error, QString("Stream write error"));
-        QCOMPARE(kept, QByteArray("previous good picture"));
-        QCOMPARE(files, QStringList{"keep.gif"});
+        QCOMPARE(writeError(image, name), QString("Stream write error"));
+        QCOMPARE(contents(name), QByteArray("previous good picture"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.gif"});
     }
 };
 
