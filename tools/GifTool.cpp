@@ -3,6 +3,7 @@
 // Writes a binary PPM picture (P6, maxval 255) as a GIF file with the program's own writer.
 
 #include "GifWriter.h"
+#include "UserError.h"
 
 #include <fstream>
 #include <iostream>
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
         TGIFImage image;
         image.AssignPicture(picture);
         image.WriteGifFile(argv[2]);
-    } catch (const GifError &error) {
+    } catch (const UserError &error) {
         std::cerr << error.what() << '\n';
         return 1;
     }

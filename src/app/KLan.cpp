@@ -287,9 +287,5 @@ void TForm1::btSaveClick()
     }
     TGIFImage image;
     image.AssignPicture(picture);
-    try {
-        image.WriteGifFile(QFile::encodeName(fileName).toStdString());
-    } catch (const GifError &error) {
-        throw UserError(error.what());
-    }
+    image.WriteGifFile(QFile::encodeName(fileName).toStdString());
 }

@@ -1,10 +1,9 @@
 #include "AnalysisText.h"
 
 #include "Cp1251.h"
-#include "UserError.h"
+#include "ReplaceFile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 std::string analysisFileBytes(const QString &rawText)
 {
@@ -22,19 +21,5 @@ std::string analysisFileBytes(const QString &rawText)
 
 void writeAnalysisFile(const QString &fileName, const QString &rawText)
 {
-    const std::string bytes = analysisFileBytes(rawText);
-    const std::string name = fileName.toStdString();
-    QSaveFile file(fileName);
-    // Only a missing or writable file is replaced, as a plain create would.
-    if (QFileInfo::exists(fileName) && !QFileInfo(fileName).isWritable())
-        throw UserError(formatMessage("Cannot create file %s", name));
-    if (!file.open(QIODevice::WriteOnly))
-        throw UserError(formatMessage("Cannot create file %s", name));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        throw UserError("Stream write error");
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            throw UserError("Stream write error");
-        throw UserError(formatMessage("Cannot create file %s", name));
-    }
+    replaceFile(QFile::encodeName(fileName).toStdString(), analysisFileBytes(rawText));
 }

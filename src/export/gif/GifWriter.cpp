@@ -1,14 +1,13 @@
 #include "GifWriter.h"
 
+#include "ReplaceFile.h"
+#include "UserError.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <fcntl.h>
 #include <numeric>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -488,59 +487,6 @@ void appendWord(std::vector<std::uint8_t> &stream, int value)
     stream.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 
-// ---------------------------------------------------------------------------------------
-// Files
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    bool close()
-    {
-        if (m_fd < 0)
-            return true;
-        const bool ok = ::close(m_fd) == 0;
-        m_fd = -1;
-        return ok;
-    }
-
-private:
-    int m_fd;
-};
-
-// Removes the temporary file unless it was renamed into place.
-class TemporaryName
-{
-public:
-    explicit TemporaryName(std::string name) : m_name(std::move(name)) {}
-    ~TemporaryName()
-    {
-        if (!m_name.empty())
-            ::unlink(m_name.c_str());
-    }
-    TemporaryName(const TemporaryName &) = delete;
-    TemporaryName &operator=(const TemporaryName &) = delete;
-    const std::string &name() const { return m_name; }
-    void release() { m_name.clear(); }
-
-private:
-    std::string m_name;
-};
-
-mode_t newFileMode(const std::string &fileName)
-{
-    struct stat existing {};
-    if (::stat(fileName.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 IndexedPicture ReduceColors(const RgbPicture &picture)
@@ -620,7 +566,7 @@ std::vector<std::uint8_t> EncodeLzw(const IndexedPicture &picture)
 std::vector<std::uint8_t> EncodeGifStream(const IndexedPicture &picture)
 {
     if (picture.width > 0xFFFF || picture.height > 0xFFFF)
-        throw GifError(GifTooLargeMessage);
+        throw UserError(GifTooLargeMessage);
     std::vector<std::uint8_t> stream = {'G', 'I', 'F', '8', '7', 'a'};
     appendWord(stream, picture.width);
     appendWord(stream, picture.height);
@@ -638,45 +584,12 @@ std::vector<std::uint8_t> EncodeGifStream(const IndexedPicture &picture)
     return stream;
 }
 
-void writeFileReplacing(const std::string &fileName, const std::vector<std::uint8_t> &bytes, const WriteBytes &write)
-{
-    const GifError cannotCreate("Cannot create file " + fileName);
-    // An existing file that may not be written is not replaced behind the user's back.
-    if (::access(fileName.c_str(), F_OK) == 0 && ::access(fileName.c_str(), W_OK) != 0)
-        throw cannotCreate;
-
-    std::string pattern = fileName + ".XXXXXX";
-    Descriptor file(::mkstemp(pattern.data()));
-    if (file.get() < 0)
-        throw cannotCreate;
-    TemporaryName temporary(pattern);
-    ::fchmod(file.get(), newFileMode(fileName));
-
-    const std::uint8_t *data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write ? write(file.get(), data, left) : ::write(file.get(), data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw GifError("Stream write error");
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    // No fsync: the rename already makes the replacement all or nothing for the program,
-    // and file systems order a replacing rename after its data (ext4's auto_da_alloc).
-    if (!file.close())
-        throw GifError("Stream write error");
-    if (::rename(temporary.name().c_str(), fileName.c_str()) != 0)
-        throw cannotCreate;
-    temporary.release();
-}
-
-void TGIFImage::WriteGifFile(const std::string &fileName, const WriteBytes &write) const
+void TGIFImage::WriteGifFile(const std::filesystem::path &fileName) const
 {
     if (!m_picture || m_picture->empty())
-        throw GifError(NoGifDataMessage);
+        throw UserError(NoGifDataMessage);
     if (m_picture->width > 0xFFFF || m_picture->height > 0xFFFF)
-        throw GifError(GifTooLargeMessage);
-    writeFileReplacing(fileName, EncodeGifStream(ReduceColors(*m_picture)), write);
+        throw UserError(GifTooLargeMessage);
+    const std::vector<std::uint8_t> stream = EncodeGifStream(ReduceColors(*m_picture));
+    replaceFile(fileName, std::string_view(reinterpret_cast<const char *>(stream.data()), stream.size()));
 }

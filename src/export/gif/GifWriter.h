@@ -2,25 +2,16 @@
 
 // The GIF image writer: colour reduction by a histogram popularity method, then one still
 // image in a GIF87a stream with a 256-entry global colour table and variable-width LZW.
-// Plain C++ with the standard library only. Every picture has exactly one stream: the
-// passes below fix every byte.
+// Plain C++: the standard library, the program's error type and its file replacing.
+// Every picture has exactly one stream: the passes below fix every byte.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <sys/types.h>
 #include <vector>
-
-// The writer's failures, each with the message the user is shown.
-class GifError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // W × H pixels of 8-bit red, green and blue, rows from the top down, each row left to right
 // (3 bytes a pixel, no padding). A picture with no width or no height is empty.
@@ -66,20 +57,9 @@ IndexedPicture ReduceColors(const RgbPicture &picture);
 std::vector<std::uint8_t> EncodeLzw(const IndexedPicture &picture);
 
 // The whole GIF stream: header, logical screen, global colour table, image descriptor,
-// image data and trailer. Throws GifError when the picture is too large for the format's
+// image data and trailer. Throws UserError when the picture is too large for the format's
 // 16-bit sizes.
 std::vector<std::uint8_t> EncodeGifStream(const IndexedPicture &picture);
-
-// How bytes reach a file descriptor; tests put a failing one in its place.
-using WriteBytes = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
-
-// Writes the bytes under fileName so that the file is either replaced whole or left as it
-// was: into a new file in the same folder, renamed over the target only once complete.
-// Throws GifError "Cannot create file <name>" when the file cannot be made (missing
-// folder, no access, an existing file that may not be written) and "Stream write error"
-// when the writing fails part way.
-void writeFileReplacing(const std::string &fileName, const std::vector<std::uint8_t> &bytes,
-                        const WriteBytes &write = {});
 
 // One picture and the file it is written to.
 class TGIFImage
@@ -88,10 +68,11 @@ public:
     // Keeps the picture for the next write, replacing any earlier one; checks nothing.
     void AssignPicture(std::shared_ptr<const RgbPicture> picture) { m_picture = std::move(picture); }
 
-    // Reduces, encodes and writes the picture. Throws GifError: "Нет данных для записи в
-    // формате GIF" for no picture or an empty one (before any file is touched), a size the
-    // format cannot hold, or the failures of writeFileReplacing.
-    void WriteGifFile(const std::string &fileName, const WriteBytes &write = {}) const;
+    // Reduces, encodes and writes the picture, replacing the file whole or not at all.
+    // Throws UserError: "Нет данных для записи в формате GIF" for no picture or an empty
+    // one (before any file is touched), a size the format cannot hold, or the failures of
+    // replaceFile.
+    void WriteGifFile(const std::filesystem::path &fileName) const;
 
 private:
     std::shared_ptr<const RgbPicture> m_picture;
