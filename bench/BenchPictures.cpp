@@ -2,6 +2,7 @@
 
 #include "ChartPainter.h"
 #include "LineBuffer.h"
+#include "ReadResultsFile.h"
 #include "ScreenCapture.h"
 
 #include <QImage>

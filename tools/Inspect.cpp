@@ -5,6 +5,7 @@
 // series. On failure it prints {"error": message} and exits with 1.
 
 #include "NumberConversion.h"
+#include "ReadResultsFile.h"
 #include "ResultsFile.h"
 #include "UserError.h"
 
@@ -15,14 +16,58 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
-std::string jsonString(const std::string &text)
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t utf8Length(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// A JSON string; bytes that are not UTF-8 (a file name can hold any) become U+FFFD.
+std::string jsonString(std::string_view text)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = utf8Length(text.substr(i));
+            if (length == 0) {
+                out += "\\ufffd";
+                continue;
+            }
+            out += text.substr(i, length);
+            i += length - 1;
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -71,7 +116,7 @@ std::string examinationJson(const Examination &e)
                ", \"colour\": " + std::to_string(p.colour) + "}";
     };
     return "{\"subjectName\": " + jsonString(e.subjectName) + ", \"subjectCode\": " + jsonString(e.subjectCode) +
-           ", \"pane\": " + jsonArray(e.pane, jsonString) + ", \"title\": " + jsonArray(e.title, jsonString) +
+           ", \"pane\": " + jsonArray(e.pane, [](const std::string &line) { return jsonString(line); }) + ", \"title\": " + jsonArray(e.title, [](const std::string &line) { return jsonString(line); }) +
            ", \"foot\": [" + jsonString(e.foot) + "], \"series\": " +
            jsonArray(e.series, [&](const auto &s) { return jsonArray(s, point); }) + "}";
 }
@@ -91,8 +136,8 @@ int main(int argc, char *argv[])
         std::u16string_view(reinterpret_cast<const char16_t *>(symbol.utf16()), static_cast<std::size_t>(symbol.size())));
     const char *fileName = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--separator") == 0 && i + 1 < argc) {
-            if (std::strlen(argv[i + 1]) != 1)
+        if (std::strcmp(argv[i], "--separator") == 0) {
+            if (i + 1 == argc || std::strlen(argv[i + 1]) != 1)
                 return usage();
             separator = argv[++i][0];
         } else if (fileName == nullptr) {

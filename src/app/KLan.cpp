@@ -7,9 +7,11 @@
 #include "CommandHandler.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
+#include "NativePath.h"
 #include "NumberConversion.h"
 #include "Pictures.h"
 #include "ResultNames.h"
+#include "ReadResultsFile.h"
 #include "ResultsFile.h"
 #include "ScreenCapture.h"
 #include "TChart.h"
@@ -180,7 +182,7 @@ void TForm1::mmOpenClick()
     // Everything is read and converted before the window changes: a file that fails leaves
     // the examination on the screen as it was.
     auto lines = std::make_unique<LineBuffer>();
-    lines->load(readResultsFile(QFile::encodeName(fileName).toStdString()));
+    lines->load(readResultsFile(nativePath(fileName)));
     const Examination examination = readExamination(*lines, m_decimalSeparator);
     lineBuffer = std::move(lines);
     showExamination(examination);
@@ -287,5 +289,5 @@ void TForm1::btSaveClick()
     }
     TGIFImage image;
     image.AssignPicture(picture);
-    image.WriteGifFile(QFile::encodeName(fileName).toStdString());
+    image.WriteGifFile(nativePath(fileName));
 }

@@ -1,9 +1,8 @@
 #include "AnalysisText.h"
 
 #include "Cp1251.h"
+#include "NativePath.h"
 #include "ReplaceFile.h"
-
-#include <QFile>
 
 std::string analysisFileBytes(const QString &rawText)
 {
@@ -21,5 +20,5 @@ std::string analysisFileBytes(const QString &rawText)
 
 void writeAnalysisFile(const QString &fileName, const QString &rawText)
 {
-    replaceFile(QFile::encodeName(fileName).toStdString(), analysisFileBytes(rawText));
+    replaceFile(nativePath(fileName), analysisFileBytes(rawText));
 }

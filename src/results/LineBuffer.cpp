@@ -7,7 +7,7 @@ void LineBuffer::load(std::string_view text)
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && lines.size() < MaxLineCount) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();

@@ -4,43 +4,9 @@
 #include "NumberConversion.h"
 #include "UserError.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string_view>
 
 namespace {
-
-// A descriptor closed by scope, also when a read fails.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Linux has no share modes. A read lease stands in for "deny writers": it is refused while
-// any process has the file open for writing, and while it is held (until the descriptor
-// is closed) a writer's open waits. Where leases are not available (another owner's file,
-// a file system without them) the file is read without that guard.
-bool someoneIsWriting(int fd)
-{
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
-        return false;
-    return errno == EAGAIN;
-}
 
 std::string field(std::string_view row, std::size_t firstColumn, std::size_t lastColumn)
 {
@@ -50,42 +16,6 @@ std::string field(std::string_view row, std::size_t firstColumn, std::size_t las
 std::string utf8(std::string_view line) { return cp1251ToUtf8(line); }
 
 } // namespace
-
-std::string readResultsFile(const std::string &fileName)
-{
-    const auto cannotOpen = [&] { return UserError(formatMessage("Cannot open file %s", fileName)); };
-
-    // Non-blocking, so that a FIFO cannot hold the window up before it is refused.
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        throw cannotOpen();
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw cannotOpen();
-    if (someoneIsWriting(file.get()))
-        throw cannotOpen();
-    if (static_cast<unsigned long long>(status.st_size) > MemoCapacity)
-        throw UserError("Text exceeds memo capacity");
-
-    // One read normally takes it all; the loop only covers short reads, and the bound
-    // covers a file that grew since its size was taken.
-    std::string bytes(MemoCapacity + 1, '\0');
-    std::size_t size = 0;
-    while (size < bytes.size()) {
-        const ssize_t n = ::read(file.get(), bytes.data() + size, bytes.size() - size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw cannotOpen();
-        if (n == 0)
-            break;
-        size += static_cast<std::size_t>(n);
-    }
-    if (size > MemoCapacity)
-        throw UserError("Text exceeds memo capacity");
-    bytes.resize(size);
-    return bytes;
-}
 
 Examination readExamination(const LineBuffer &lines, char decimalSeparator)
 {

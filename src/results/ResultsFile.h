@@ -25,14 +25,6 @@ struct Examination
     std::array<std::vector<ChartPoint>, SeriesCount> series;
 };
 
-// Files larger than this are refused unread: a results file is a few dozen short lines.
-inline constexpr std::size_t MemoCapacity = 4 * 1024 * 1024;
-
-// The whole content of a results file, read at once while other writers are kept out.
-// Throws UserError "Cannot open file %s" (not there, not a regular file, no access, or
-// open for writing elsewhere) or "Text exceeds memo capacity".
-std::string readResultsFile(const std::string &fileName);
-
 // The examination held in a loaded file's lines, converted in the order in which the Data
 // command reports the first failure: MeanTime, SdTime, then each marked row's ChoiceNo,
 // PanelNo, KeyNo, PictureNo, AnswerNo, ResponseTime and its band values. Throws UserError.

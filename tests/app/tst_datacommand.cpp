@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(chart.titleText().size(), std::size_t{2});
         QVERIFY(QString::fromStdString(chart.titleText()[0]).endsWith(". Обследование 14.03.2026, испытуемая Петрова А. С."));
         QCOMPARE(chart.footText(), std::vector<std::string>{form.SubjectName});
-        QCOMPARE(form.lineBuffer->count(), std::size_t{25});
+        QCOMPARE(form.lineBuffer->count(), LineBuffer::MaxLineCount); // the sample has 25 lines
 
         // The same file again gives the same result.
         const Snapshot once(form);

@@ -26,6 +26,11 @@ private slots:
         QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << Lines{"a", "b"};
         QTest::newRow("NUL first") << QByteArray("\0a", 2) << Lines{};
         QTest::newRow("tabs and high bytes kept") << QByteArray("\t\x98\xff") << Lines{"\t\x98\xff"};
+        Lines first23;
+        for (int i = 1; i <= 23; ++i)
+            first23 << QByteArray::number(i);
+        QTest::newRow("lines after the 23rd not kept") << (first23.join('\n') + "\n24\n25") << first23;
+        QTest::newRow("4 MiB of line feeds") << QByteArray(4 << 20, '\n') << Lines(23, QByteArray());
     }
 
     void splitting()

@@ -1,4 +1,5 @@
 #include "Cp1251.h"
+#include "ReadResultsFile.h"
 #include "ResultsFile.h"
 #include "UserError.h"
 
@@ -10,6 +11,9 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +88,43 @@ QList<double> xs(const std::vector<ChartPoint> &points)
     for (const ChartPoint &p : points)
         result << p.x;
     return result;
+}
+
+void writeBytes(const std::string &fileName, const std::string &bytes)
+{
+    QFile file(QString::fromStdString(fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+// A process that holds the file open for writing until it is ended; it is running with the
+// file open when this returns. `setUp` runs in it first.
+pid_t holdOpenForWriting(const std::string &fileName, bool (*setUp)() = nullptr)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = (setUp == nullptr || setUp()) ? ::open(fileName.c_str(), O_WRONLY) : -1;
+        const char state = fd >= 0 ? 'y' : 'n';
+        if (::write(ready[1], &state, 1) != 1 || fd < 0)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char state = 0;
+    const bool open = ::read(ready[0], &state, 1) == 1 && state == 'y';
+    ::close(ready[0]);
+    return open ? child : -1;
+}
+
+void endProcess(pid_t process)
+{
+    ::kill(process, SIGKILL);
+    ::waitpid(process, nullptr, 0);
 }
 
 std::string sample(const char *name) { return std::string(TQ_SAMPLES_DIR) + "/" + name; }
@@ -291,34 +332,102 @@ private slots:
         QCOMPARE(openFailure(fifo), QString::fromStdString("Cannot open file " + fifo));
 
         const std::string large = base + "/large.txt";
-        {
-            QFile file(QString::fromStdString(large));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(qint64(MemoCapacity) + 1));
-        }
+        writeBytes(large, std::string(MemoCapacity + 1, 'x'));
         QCOMPARE(openFailure(large), QString("Text exceeds memo capacity"));
 
         const std::string fits = base + "/fits.txt";
-        {
-            QFile file(QString::fromStdString(fits));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(qint64(MemoCapacity)));
-        }
+        writeBytes(fits, std::string(MemoCapacity, 'x'));
         QCOMPARE(readResultsFile(fits).size(), MemoCapacity);
+
+        // The text ends at a NUL: what follows it is neither read nor counted.
+        const std::string padded = base + "/padded.txt";
+        writeBytes(padded, "h\r\nn\r\n" + std::string(1, '\0') + std::string(5 << 20, '\0'));
+        QCOMPARE(readResultsFile(padded), std::string("h\r\nn\r\n"));
+
+        // A symbolic link to a results file reads as the file; one to a pipe is refused.
+        const std::string link = base + "/link.txt";
+        QCOMPARE(::symlink(fits.c_str(), link.c_str()), 0);
+        QCOMPARE(readResultsFile(link).size(), MemoCapacity);
+        const std::string pipeLink = base + "/pipe-link.txt";
+        QCOMPARE(::symlink(fifo.c_str(), pipeLink.c_str()), 0);
+        QCOMPARE(openFailure(pipeLink), QString::fromStdString("Cannot open file " + pipeLink));
     }
 
+    // A file that another program holds open for writing is refused, for as long as it does.
+    // The reader owns the file here (or is root), so the refusal must show.
     void fileOpenForWritingElsewhereIsRefused()
     {
         QTemporaryDir dir;
         const std::string name = dir.path().toStdString() + "/busy.txt";
-        const int writer = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
-        QVERIFY(writer >= 0);
+        writeBytes(name, "h\r\n");
+        const pid_t writer = holdOpenForWriting(name);
+        QVERIFY(writer > 0);
         const QString message = openFailure(name);
-        ::close(writer);
-        if (message.isEmpty())
-            QSKIP("this file system grants no leases, so writers cannot be detected here");
+        endProcess(writer);
         QCOMPARE(message, QString::fromStdString("Cannot open file " + name));
         QCOMPARE(openFailure(name), QString()); // once the writer is gone it reads
+    }
+
+    // Another program opening the file for writing while it is being read breaks the read
+    // lease: that must neither end the reader nor hang it. Every read either gets the whole
+    // text or is refused.
+    void writersOpeningDuringReadsAreSurvived()
+    {
+        QTemporaryDir dir;
+        const std::string name = dir.path().toStdString() + "/contested.txt";
+        const std::string text(1000, 'x');
+        writeBytes(name, text);
+        const pid_t writer = ::fork();
+        QVERIFY(writer >= 0);
+        if (writer == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;)
+                ::close(::open(name.c_str(), O_WRONLY));
+        }
+        int read = 0, refused = 0;
+        for (int i = 0; i < 1000; ++i) {
+            try {
+                QCOMPARE(readResultsFile(name), text);
+                ++read;
+            } catch (const UserError &error) {
+                QCOMPARE(QString(error.what()), QString::fromStdString("Cannot open file " + name));
+                ++refused;
+            }
+        }
+        endProcess(writer);
+        QCOMPARE(read + refused, 1000);
+        QVERIFY2(refused > 0, "the writer's opens were never seen");
+    }
+
+    // A file of another user gives no lease; a writer that this user can see still keeps it out.
+    void writerOfFileWithoutLeaseIsSeen()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to read as another user");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
+        const std::string name = dir.path().toStdString() + "/foreign.txt";
+        writeBytes(name, "h\r\n");
+        QCOMPARE(::chmod(name.c_str(), 0666), 0);
+        // Both the writer and the reader run as "nobody"; the file stays root's. A changed
+        // user makes a process undumpable, which hides its descriptors; a process that the
+        // user starts is not.
+        const auto asNobody = [] {
+            return ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+        };
+        const pid_t writer = holdOpenForWriting(name, asNobody);
+        QVERIFY(writer > 0);
+        const pid_t reader = ::fork();
+        if (reader == 0) {
+            if (!asNobody())
+                ::_exit(3);
+            ::_exit(openFailure(name) == QString::fromStdString("Cannot open file " + name) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(reader, &status, 0), reader);
+        endProcess(writer);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void inspector()
@@ -347,6 +456,22 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
                  QString("'2,674' is not a valid floating point value"));
+
+        // A separator without its character is a usage error, not a file name.
+        process.start(TQ_BIN_DIR "/tqan-inspect", {"--separator"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 2);
+
+        // A file name that is not UTF-8 still gives well-formed JSON. The shell makes the
+        // raw bytes, which a QString argument could not carry.
+        QProcess raw;
+        raw.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf '/nonexistent/bad\\377\\303.txt')\"", TQ_BIN_DIR "/tqan-inspect"});
+        QVERIFY(raw.waitForFinished());
+        QCOMPARE(raw.exitCode(), 1);
+        QJsonParseError parse{};
+        const QJsonObject error = QJsonDocument::fromJson(raw.readAllStandardOutput(), &parse).object();
+        QCOMPARE(parse.error, QJsonParseError::NoError);
+        QCOMPARE(error["error"].toString(), QString("Cannot open file /nonexistent/bad\ufffd\ufffd.txt"));
     }
 };
 
