@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ChartScale.h"
 #include "TLineSeries.h"
 
 #include <array>
@@ -19,16 +18,13 @@ struct DataRange
 };
 
 // What the response-time chart shows: its four series in drawing order, its text lines and
-// axis titles, and what the latest drawing laid out (the scales and the plot rectangle).
+// axis titles. Where it all goes is a layout computed from it (ChartLayout.h).
 struct ChartContent
 {
     ChartContent();
+    // Not copied: a chart's series report their changes to that chart.
     ChartContent(const ChartContent &) = delete;
     ChartContent &operator=(const ChartContent &) = delete;
-
-    // Declared first: the series keep a reference to it.
-    ChartScales scales;
-    PixelRect plotRect;
 
     TLineSeries Series5sec;
     TLineSeries Series5secAv;

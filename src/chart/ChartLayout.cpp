@@ -1,6 +1,7 @@
 #include "ChartLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,11 +16,29 @@ std::vector<AxisLabel> makeLabels(const AxisScale &scale, long double step, bool
     return labels;
 }
 
+// The minor ticks: MinorTicksBetweenLabels evenly between neighbouring labels, and on as
+// far as the axis reaches beyond the outermost labels.
+std::vector<int> minorTickPixels(const AxisScale &scale, long double step)
+{
+    std::vector<int> pixels;
+    if (!(step > 0))
+        return pixels;
+    const long double minorStep = step / (ChartLayout::MinorTicksBetweenLabels + 1);
+    for (const long double value : labelValues(scale.lo, scale.hi, minorStep, true)) {
+        const long double inSteps = value / step;
+        if (std::abs(inSteps - std::round(inSteps)) > 1e-6L)
+            pixels.push_back(scale.toPixel(value));
+    }
+    return pixels;
+}
+
 } // namespace
 
-ChartLayout layoutChart(int width, int height, std::size_t titleLines, std::size_t footLines, const DataRange &data,
-                        const ChartTextMetrics &metrics)
+ChartLayout layoutChart(const ChartContent &content, int width, int height, const ChartTextMetrics &metrics)
 {
+    const std::size_t titleLines = content.titleText.size();
+    const std::size_t footLines = content.footText.size();
+    const DataRange data = content.dataRange();
     ChartLayout layout;
     layout.client = {0, 0, width, height};
     layout.inner = {margin(width, 1), margin(height, 2), width - margin(width, 1), height - margin(height, 2)};
@@ -73,5 +92,11 @@ ChartLayout layoutChart(int width, int height, std::size_t titleLines, std::size
                                    metrics.labelWidth(formatAxisValue(horizontal.hi)));
     layout.horizontalStep = labelStep(horizontal.lo, horizontal.hi, layout.plotRect.width(), widestEnd, 1);
     layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false);
+
+    layout.leftMinorTicks = minorTickPixels(vertical, layout.verticalStep);
+    for (const int x : minorTickPixels(horizontal, layout.horizontalStep)) {
+        if (x > layout.plotRect.left && x < layout.plotRect.right)
+            layout.bottomMinorTicks.push_back(x);
+    }
     return layout;
 }

@@ -45,6 +45,16 @@ struct AxisScale
     bool empty() const { return !(hi > lo); }
 };
 
+// The scales of one drawing. A point's pixel position comes from here for the painter and
+// for the hit test alike, so that what the mouse finds is exactly what was drawn.
+struct ChartScales
+{
+    AxisScale horizontal;
+    AxisScale vertical;
+
+    PixelPoint position(double x, double y) const { return {horizontal.toPixel(x), vertical.toPixel(y)}; }
+};
+
 // The range lo..hi widened so that lo and hi lie `inset` pixels inside an axis of `length`
 // pixels. An empty range stays empty, and so does any range on an axis too short to inset.
 void widenRange(long double &lo, long double &hi, int length, int inset);

@@ -1,6 +1,6 @@
 #include "ChartLayout.h"
 #include "ChartScale.h"
-#include "TLineSeries.h"
+#include "PlacedSeries.h"
 
 #include <QtTest>
 
@@ -149,8 +149,12 @@ private slots:
         metrics.axisTitleHeight = 15;
         metrics.labelHeight = 13;
         metrics.labelWidth = [](const std::string &text) { return 6 * static_cast<int>(text.size()); };
-        const DataRange data{true, 1, 12, 1.0, 5.0};
-        const ChartLayout layout = layoutChart(1023, 369, 2, 1, data, metrics);
+        ChartContent content;
+        content.Series5sec.AddPoint(1, 5.0, "", UseSeriesColor);
+        content.Series5sec.AddPoint(12, 1.0, "", UseSeriesColor);
+        content.titleText = {"one", "two"};
+        content.footText = {"foot"};
+        const ChartLayout layout = layoutChart(content, 1023, 369, metrics);
         QCOMPARE(layout.inner, (PixelRect{10, 7, 1013, 362}));
         QCOMPARE(layout.titleTops, (std::vector<int>{7, 24}));
         QCOMPARE(layout.footTops, (std::vector<int>{345}));
@@ -166,7 +170,9 @@ private slots:
         QCOMPARE(layout.scales.vertical.toPixel(1.0), layout.plotRect.bottom - 5);
 
         // No title and no foot: no gaps either.
-        const ChartLayout bare = layoutChart(1023, 369, 0, 0, data, metrics);
+        content.titleText.clear();
+        content.footText.clear();
+        const ChartLayout bare = layoutChart(content, 1023, 369, metrics);
         QCOMPARE(bare.plotRect.top, 7);
     }
 };
