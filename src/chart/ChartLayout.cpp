@@ -11,7 +11,7 @@ int margin(int size, int percent) { return (size * percent + 50) / 100; }
 std::vector<AxisLabel> makeLabels(const AxisScale &scale, long double step, bool includeEnds)
 {
     std::vector<AxisLabel> labels;
-    for (const long double value : labelValues(scale.lo, scale.hi, step, includeEnds))
+    for (const long double value : labelValues(scale.lo(), scale.hi(), step, includeEnds))
         labels.push_back({value, scale.toPixel(value), formatAxisValue(value)});
     return labels;
 }
@@ -24,7 +24,7 @@ std::vector<int> minorTickPixels(const AxisScale &scale, long double step)
     if (!(step > 0))
         return pixels;
     const long double minorStep = step / (ChartLayout::MinorTicksBetweenLabels + 1);
-    for (const long double value : labelValues(scale.lo, scale.hi, minorStep, true)) {
+    for (const long double value : labelValues(scale.lo(), scale.hi(), minorStep, true)) {
         const long double inSteps = value / step;
         if (std::abs(inSteps - std::round(inSteps)) > 1e-6L)
             pixels.push_back(scale.toPixel(value));
@@ -62,12 +62,8 @@ ChartLayout layoutChart(const ChartContent &content, int width, int height, cons
     // The vertical scale depends only on the plot's height, which is known now; its labels
     // then decide how much room the vertical axis takes from the left.
     AxisScale &vertical = layout.scales.vertical;
-    vertical.lo = data.minY;
-    vertical.hi = data.maxY;
-    vertical.start = plotBottom;
-    vertical.end = rest.top;
-    widenRange(vertical.lo, vertical.hi, plotBottom - rest.top, ChartLayout::MarkerInset);
-    layout.verticalStep = labelStep(vertical.lo, vertical.hi, plotBottom - rest.top, metrics.labelHeight);
+    vertical = {data.minY, data.maxY, plotBottom, rest.top, ChartLayout::MarkerInset};
+    layout.verticalStep = labelStep(vertical.lo(), vertical.hi(), plotBottom - rest.top, metrics.labelHeight);
     layout.leftLabels = makeLabels(vertical, layout.verticalStep, true);
 
     int labelsWidth = 0;
@@ -82,15 +78,11 @@ ChartLayout layoutChart(const ChartContent &content, int width, int height, cons
     layout.plotRect = {plotLeft, rest.top, rest.right, plotBottom};
 
     AxisScale &horizontal = layout.scales.horizontal;
-    horizontal.lo = data.minX;
-    horizontal.hi = data.maxX;
-    horizontal.start = layout.plotRect.left;
-    horizontal.end = layout.plotRect.right;
-    widenRange(horizontal.lo, horizontal.hi, layout.plotRect.width(), ChartLayout::MarkerInset);
+    horizontal = {data.minX, data.maxX, layout.plotRect.left, layout.plotRect.right, ChartLayout::MarkerInset};
     // Answers are counted in whole numbers: a finer step would only repeat the same label.
-    const int widestEnd = std::max(metrics.labelWidth(formatAxisValue(horizontal.lo)),
-                                   metrics.labelWidth(formatAxisValue(horizontal.hi)));
-    layout.horizontalStep = labelStep(horizontal.lo, horizontal.hi, layout.plotRect.width(), widestEnd, 1);
+    const int widestEnd = std::max(metrics.labelWidth(formatAxisValue(horizontal.lo())),
+                                   metrics.labelWidth(formatAxisValue(horizontal.hi())));
+    layout.horizontalStep = labelStep(horizontal.lo(), horizontal.hi(), layout.plotRect.width(), widestEnd, 1);
     layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false);
 
     layout.leftMinorTicks = minorTickPixels(vertical, layout.verticalStep);

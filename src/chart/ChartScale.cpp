@@ -1,31 +1,73 @@
 #include "ChartScale.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
 // Far beyond any screen, well inside int arithmetic even when two of them are multiplied
 // as 64-bit values.
-constexpr long double PixelClamp = 1 << 30;
+constexpr int PixelClamp = 1 << 30;
+
+// Quadruple precision: 113 bits hold the difference of two doubles within 2^60 of each
+// other, and its product with an axis length, exactly, and the exponent range holds the
+// whole double span and more.
+#if defined(__SIZEOF_FLOAT128__)
+using Wide = __float128;
+#else
+using Wide = long double;
+static_assert(LDBL_MANT_DIG >= 113, "the pixel positions need a quadruple-precision type");
+#endif
+
+// The nearest integer, halves to the even one; |x| <= PixelClamp.
+long long roundHalfEven(Wide x)
+{
+    long long whole = static_cast<long long>(x); // toward zero
+    if (Wide(whole) > x)
+        --whole;
+    const Wide fraction = x - Wide(whole);
+    if (fraction > Wide(0.5) || (fraction == Wide(0.5) && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+
 } // namespace
 
 int AxisScale::toPixel(long double value) const
 {
     if (empty())
         return (start + end) / 2;
-    const long double offset = std::nearbyint((value - lo) * (end - start) / (hi - lo));
-    const long double pixel = std::clamp(start + offset, -PixelClamp, PixelClamp);
-    return static_cast<int>(pixel);
+    // Mapping the widened range onto the whole axis is algebraically the same as this, but
+    // the widening's own rounding would turn an exact half pixel into a little more or less
+    // than a half. Here the difference and the product are exact and the quotient is
+    // correctly rounded, so a half stays a half.
+    const int gap = usedInset();
+    const Wide span = Wide(dataMax) - Wide(dataMin);
+    Wide offset = Wide(gap) + (Wide(value) - Wide(dataMin)) * Wide(length() - 2 * gap) / span;
+    if (offset > Wide(PixelClamp))
+        offset = Wide(PixelClamp);
+    if (offset < Wide(-PixelClamp))
+        offset = Wide(-PixelClamp);
+    const long long pixels = roundHalfEven(offset);
+    return static_cast<int>(end >= start ? start + pixels : start - pixels);
 }
 
-void widenRange(long double &lo, long double &hi, int length, int inset)
+long double AxisScale::lo() const
 {
-    if (!(hi > lo) || length <= 2 * inset)
-        return;
-    const long double extra = inset * (hi - lo) / (length - 2 * inset);
-    lo -= extra;
-    hi += extra;
+    if (empty())
+        return dataMin;
+    const int gap = usedInset();
+    return dataMin - gap * (static_cast<long double>(dataMax) - dataMin) / (length() - 2 * gap);
+}
+
+long double AxisScale::hi() const
+{
+    if (empty())
+        return dataMax;
+    const int gap = usedInset();
+    return dataMax + gap * (static_cast<long double>(dataMax) - dataMin) / (length() - 2 * gap);
 }
 
 long double labelStep(long double lo, long double hi, int length, int labelSize, long double minimumStep)

@@ -11,49 +11,74 @@ class TestChartScale : public QObject
 private slots:
     void toPixel_data()
     {
-        QTest::addColumn<double>("lo");
-        QTest::addColumn<double>("hi");
+        QTest::addColumn<double>("dataMin");
+        QTest::addColumn<double>("dataMax");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
+        QTest::addColumn<int>("inset");
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("pixel");
-        QTest::newRow("start") << 0.0 << 10.0 << 100 << 200 << 0.0 << 100;
-        QTest::newRow("end") << 0.0 << 10.0 << 100 << 200 << 10.0 << 200;
-        QTest::newRow("inside") << 0.0 << 10.0 << 100 << 200 << 2.5 << 125;
-        QTest::newRow("half to even, down") << 0.0 << 8.0 << 0 << 1 << 4.0 << 0;  // 0.5 -> 0
-        QTest::newRow("half to even, up") << 0.0 << 8.0 << 0 << 3 << 4.0 << 2;    // 1.5 -> 2
-        QTest::newRow("half to even, 2.5") << 0.0 << 8.0 << 0 << 5 << 4.0 << 2;   // 2.5 -> 2
-        QTest::newRow("vertical: up is smaller") << 0.0 << 10.0 << 300 << 100 << 7.5 << 150;
-        QTest::newRow("vertical half to even") << 0.0 << 8.0 << 10 << 7 << 4.0 << 8; // 10 - round(1.5)
-        QTest::newRow("empty range: middle") << 3.0 << 3.0 << 100 << 201 << 3.0 << 150;
-        QTest::newRow("empty vertical: middle") << 3.0 << 3.0 << 362 << 40 << 9.0 << 201;
-        QTest::newRow("far outside is clamped") << 0.0 << 1.0 << 0 << 100 << 1e300 << (1 << 30);
-        QTest::newRow("whole double span") << -1.7e308 << 1.7e308 << 0 << 1000 << 0.0 << 500;
+        QTest::newRow("start") << 0.0 << 10.0 << 100 << 200 << 0 << 0.0 << 100;
+        QTest::newRow("end") << 0.0 << 10.0 << 100 << 200 << 0 << 10.0 << 200;
+        QTest::newRow("inside") << 0.0 << 10.0 << 100 << 200 << 0 << 2.5 << 125;
+        QTest::newRow("half to even, down") << 0.0 << 8.0 << 0 << 1 << 0 << 4.0 << 0; // 0.5 -> 0
+        QTest::newRow("half to even, up") << 0.0 << 8.0 << 0 << 3 << 0 << 4.0 << 2;   // 1.5 -> 2
+        QTest::newRow("half to even, 2.5") << 0.0 << 8.0 << 0 << 5 << 0 << 4.0 << 2;  // 2.5 -> 2
+        QTest::newRow("vertical: up is smaller") << 0.0 << 10.0 << 300 << 100 << 0 << 7.5 << 150;
+        QTest::newRow("vertical half to even") << 0.0 << 8.0 << 10 << 7 << 0 << 4.0 << 8; // 10 - round(1.5)
+        QTest::newRow("empty range: middle") << 3.0 << 3.0 << 100 << 201 << 5 << 3.0 << 150;
+        QTest::newRow("empty vertical: middle") << 3.0 << 3.0 << 362 << 40 << 5 << 9.0 << 201;
+        QTest::newRow("far outside is clamped") << 0.0 << 1.0 << 0 << 100 << 0 << 1e300 << (1 << 30);
+        QTest::newRow("whole double span") << -1.7e308 << 1.7e308 << 0 << 1000 << 0 << 0.0 << 500;
+
+        // With the inset: start + round(5 + (v - min) (L - 10) / (max - min)).
+        QTest::newRow("inset: first") << 1.0 << 12.0 << 49 << 1013 << 5 << 1.0 << 54;
+        QTest::newRow("inset: last") << 1.0 << 12.0 << 49 << 1013 << 5 << 12.0 << 1008;
+        QTest::newRow("inset, half to even, down") << 1.0 << 5.0 << 49 << 1013 << 5 << 4.0 << 769; // 720.5
+        QTest::newRow("inset, half to even, up") << 1.0 << 5.0 << 49 << 1013 << 5 << 2.0 << 293;    // 243.5
+        QTest::newRow("inset, vertical half") << 1.0 << 5.0 << 302 << 46 << 5 << 2.0 << 236;        // 302 - 66.5
+        // The Kuznetsov sample: its mean 3.012 lies exactly halfway between the doubles of
+        // its band, 1.532 and 4.492. On 257 pixels that is 5 + 123.5 = 128.5 -> 128.
+        QTest::newRow("Kuznetsov mean, odd height") << 1.532 << 4.492 << 303 << 46 << 5 << 3.012 << 175;
+        QTest::newRow("Kuznetsov mean, even height") << 1.532 << 4.492 << 302 << 46 << 5 << 3.012 << 174;
+        // Beyond the range (a point added since the drawing): 5 + (-7.5) = -2.5 -> -2.
+        QTest::newRow("negative half") << 0.0 << 4.0 << 100 << 114 << 5 << -7.5 << 98;
+        QTest::newRow("negative half, odd") << 0.0 << 4.0 << 100 << 114 << 5 << -6.5 << 98; // -1.5 -> -2
+        QTest::newRow("whole double span, inset") << -1.7e308 << 1.7e308 << 0 << 1000 << 5 << 0.0 << 500;
+        QTest::newRow("whole double span, its end") << -1.7e308 << 1.7e308 << 0 << 1000 << 5 << 1.7e308 << 995;
     }
 
     void toPixel()
     {
-        QFETCH(double, lo);
-        QFETCH(double, hi);
+        QFETCH(double, dataMin);
+        QFETCH(double, dataMax);
         QFETCH(int, start);
         QFETCH(int, end);
+        QFETCH(int, inset);
         QFETCH(double, value);
         QFETCH(int, pixel);
-        const AxisScale scale{lo, hi, start, end};
+        const AxisScale scale{dataMin, dataMax, start, end, inset};
         QCOMPARE(scale.toPixel(value), pixel);
     }
 
     void widening()
     {
-        long double lo = 1, hi = 12;
-        widenRange(lo, hi, 1010, 5);
-        const AxisScale scale{lo, hi, 0, 1010};
+        const AxisScale scale{1, 12, 0, 1010, 5};
         QCOMPARE(scale.toPixel(1), 5);
         QCOMPARE(scale.toPixel(12), 1005);
-        long double a = 2, b = 2;
-        widenRange(a, b, 500, 5);
-        QCOMPARE(double(a), 2.0);
-        QCOMPARE(double(b), 2.0);
+        // 5 pixels of 1000 for 11: 0.055 on each side.
+        QVERIFY(std::abs(double(scale.lo()) - 0.945) < 1e-12);
+        QVERIFY(std::abs(double(scale.hi()) - 12.055) < 1e-12);
+        const AxisScale vertical{1, 12, 1010, 0, 5};
+        QCOMPARE(vertical.toPixel(1), 1005);
+        QCOMPARE(vertical.toPixel(12), 5);
+        const AxisScale empty{2, 2, 0, 500, 5};
+        QCOMPARE(double(empty.lo()), 2.0);
+        QCOMPARE(double(empty.hi()), 2.0);
+        // Too short to inset: no widening.
+        const AxisScale tiny{0, 4, 0, 10, 5};
+        QCOMPARE(double(tiny.lo()), 0.0);
+        QCOMPARE(tiny.toPixel(2), 5);
     }
 
     void labelSteps_data()
