@@ -35,6 +35,9 @@ struct ChartContent
     std::vector<std::string> footText;
     std::string bottomAxisCaption;
     std::string leftAxisCaption;
+    // The decimal separator by which the chart's numbers were read (a Windows-1251 byte);
+    // vertical labels finer than whole seconds are written with it.
+    char decimalSeparator = '.';
 
     std::array<TLineSeries *, 4> series() { return {&Series5sec, &Series5secAv, &Series5sec2Dp, &Series5sec2Dm}; }
     std::array<const TLineSeries *, 4> series() const

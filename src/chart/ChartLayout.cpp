@@ -8,11 +8,12 @@ namespace {
 // Margins in per cent of the size, rounded to the nearest pixel, halves upward.
 int margin(int size, int percent) { return (size * percent + 50) / 100; }
 
-std::vector<AxisLabel> makeLabels(const AxisScale &scale, long double step, bool includeEnds)
+template <typename Format>
+std::vector<AxisLabel> makeLabels(const AxisScale &scale, long double step, bool includeEnds, Format format)
 {
     std::vector<AxisLabel> labels;
     for (const long double value : labelValues(scale.lo(), scale.hi(), step, includeEnds))
-        labels.push_back({value, scale.toPixel(value), formatAxisValue(value)});
+        labels.push_back({value, scale.toPixel(value), format(value)});
     return labels;
 }
 
@@ -64,7 +65,9 @@ ChartLayout layoutChart(const ChartContent &content, int width, int height, cons
     AxisScale &vertical = layout.scales.vertical;
     vertical = {data.minY, data.maxY, plotBottom, rest.top, ChartLayout::MarkerInset};
     layout.verticalStep = labelStep(vertical.lo(), vertical.hi(), plotBottom - rest.top, metrics.labelHeight);
-    layout.leftLabels = makeLabels(vertical, layout.verticalStep, true);
+    layout.leftLabels = makeLabels(vertical, layout.verticalStep, true, [&](long double value) {
+        return formatAxisValue(value, layout.verticalStep, content.decimalSeparator);
+    });
 
     int labelsWidth = 0;
     for (const AxisLabel &label : layout.leftLabels)
@@ -83,7 +86,8 @@ ChartLayout layoutChart(const ChartContent &content, int width, int height, cons
     const int widestEnd = std::max(metrics.labelWidth(formatAxisValue(horizontal.lo())),
                                    metrics.labelWidth(formatAxisValue(horizontal.hi())));
     layout.horizontalStep = labelStep(horizontal.lo(), horizontal.hi(), layout.plotRect.width(), widestEnd, 1);
-    layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false);
+    layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false,
+                                     [](long double value) { return formatAxisValue(value); });
 
     layout.leftMinorTicks = minorTickPixels(vertical, layout.verticalStep);
     for (const int x : minorTickPixels(horizontal, layout.horizontalStep)) {

@@ -1,5 +1,7 @@
 #include "ChartScale.h"
 
+#include "Cp1251.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -114,4 +116,35 @@ std::string formatAxisValue(long double value)
     char text[5000];
     std::snprintf(text, sizeof text, "%.0Lf", whole);
     return text;
+}
+
+int stepDecimals(long double step)
+{
+    if (!(step > 0) || step >= 1)
+        return 0;
+    // A step is 1, 2 or 5 × 10^-n: n shifts make it whole, up to the noise of its power.
+    int decimals = 0;
+    for (long double scaled = step; decimals < 40; scaled *= 10) {
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9L * scaled)
+            break;
+        ++decimals;
+    }
+    return decimals;
+}
+
+std::string formatAxisValue(long double value, long double step, char decimalSeparator)
+{
+    const int decimals = stepDecimals(step);
+    if (decimals == 0)
+        return formatAxisValue(value);
+    // The value in units of the last decimal, a whole number (also for -0).
+    const long double units = std::round(value * std::pow(10.0L, decimals));
+    char text[5000];
+    std::snprintf(text, sizeof text, "%.0Lf", std::abs(units));
+    std::string digits = text;
+    if (digits.size() <= static_cast<std::size_t>(decimals))
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+    return (units < 0 ? "-" : "") + digits.substr(0, point) + cp1251ToUtf8(std::string_view(&decimalSeparator, 1)) +
+           digits.substr(point);
 }

@@ -77,3 +77,14 @@ std::vector<long double> labelValues(long double lo, long double hi, long double
 // away from zero, with a minus before a negative number and "0" for anything that rounds
 // to zero.
 std::string formatAxisValue(long double value);
+
+// A vertical axis label. With a step of 1 or more it is formatAxisValue's whole number. With
+// a finer step, whole numbers would label different heights alike, so the value is written
+// with as many decimals as the step needs (0.5 and 0.2: one, 0.05: two), all labels of the
+// axis alike, with the decimal separator by which the numbers were read (a Windows-1251
+// byte); the text is UTF-8.
+std::string formatAxisValue(long double value, long double step, char decimalSeparator);
+
+// How many decimals a label step needs: 0 for a step of 1 or more (or none), else the
+// places of its last significant digit (0.5 -> 1, 0.05 -> 2).
+int stepDecimals(long double step);

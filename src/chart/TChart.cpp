@@ -39,6 +39,14 @@ void TChart::setBottomAxisTitleCaption(const std::string &caption)
     invalidate();
 }
 
+void TChart::setDecimalSeparator(char separator)
+{
+    if (separator == m_content.decimalSeparator)
+        return;
+    m_content.decimalSeparator = separator;
+    invalidate();
+}
+
 const QImage &TChart::picture()
 {
     if (m_stale || m_image.size() != size()) {

@@ -50,6 +50,11 @@ public:
     const std::string &bottomAxisTitleCaption() const { return m_content.bottomAxisCaption; }
     const std::string &leftAxisTitleCaption() const { return m_content.leftAxisCaption; }
 
+    // The decimal separator of the vertical labels when they need decimals; the one by
+    // which the numbers shown were read. A change redraws the chart.
+    void setDecimalSeparator(char separator);
+    char decimalSeparator() const { return m_content.decimalSeparator; }
+
     // The plot area of the latest drawing; empty before the first one.
     PixelRect PlotRect() const { return m_layout.plotRect; }
     // The layout of the latest drawing.

@@ -172,10 +172,15 @@ private slots:
         const PixelPoint a = placed(chart.Series5sec, r).PointPosition(0), b = placed(chart.Series5sec, r).PointPosition(1);
         QCOMPARE(a.x, r.layout.plotRect.left + 5);
         QCOMPARE(b.x, r.layout.plotRect.right - 5);
+        // The reference lines are drawn over the response line: where they cross it, it is
+        // hidden, so those columns are not examined.
+        const int meanY = placed(chart.Series5secAv, r).PointPosition(0).y;
         int onLine = 0, checked = 0;
         for (int x = a.x + 10; x < b.x - 10; x += 7) {
             const double y = a.y + double(b.y - a.y) * (x - a.x) / (b.x - a.x);
             const int yi = int(std::lround(y));
+            if (std::abs(yi - meanY) <= 1)
+                continue;
             ++checked;
             for (int dy = -1; dy <= 1; ++dy)
                 if (r.image.pixelColor(x, yi + dy) == Red) {
@@ -183,6 +188,7 @@ private slots:
                     break;
                 }
         }
+        QVERIFY(checked > 100);
         QCOMPARE(onLine, checked); // in the colour of answer 5, all the way
         QCOMPARE(countColour(r.image, r.layout.plotRect, Green), 7 * 7);
     }
@@ -241,9 +247,13 @@ private slots:
         const Rendered r = render(chart);
         QVERIFY(r.layout.verticalStep < 1);
         QVERIFY(r.layout.leftLabels.size() >= 4);
-        // Whole-number labels, so neighbours may read the same.
-        for (const AxisLabel &label : r.layout.leftLabels)
-            QVERIFY(label.text == "2" || label.text == "3");
+        // Labels with decimals, so that no two heights read the same.
+        for (std::size_t i = 0; i < r.layout.leftLabels.size(); ++i) {
+            const std::string &text = r.layout.leftLabels[i].text;
+            QVERIFY2(text.starts_with("2.") || text.starts_with("3."), text.c_str());
+            if (i > 0)
+                QVERIFY(text != r.layout.leftLabels[i - 1].text);
+        }
         // The horizontal labels stay whole answers, strictly inside the axis.
         QCOMPARE(r.layout.horizontalStep, 1.0L);
         QCOMPARE(r.layout.bottomLabels.size(), std::size_t{3});
@@ -341,6 +351,31 @@ private slots:
         chart.series()[0]->AddPoint(1, 1, "", Colours::Red);
         chart.picture();
         QCOMPARE(chart.drawCount(), drawn + 2);
+    }
+
+    // The vertical labels use the separator the numbers were read with; setting the same one
+    // again changes nothing.
+    void labelsTakeTheDecimalSeparator()
+    {
+        TChart chart;
+        chart.resize(1023, 369);
+        for (TLineSeries *series : chart.series()) {
+            series->AddPoint(1, 2.3, "", UseSeriesColor);
+            series->AddPoint(2, 2.5, "", UseSeriesColor);
+        }
+        chart.picture();
+        QCOMPARE(chart.decimalSeparator(), '.');
+        QVERIFY(chart.layout().leftLabels.front().text.find('.') != std::string::npos);
+        const long long drawn = chart.drawCount();
+        chart.setDecimalSeparator(',');
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn + 1);
+        for (const AxisLabel &label : chart.layout().leftLabels)
+            QVERIFY2(label.text.find(',') != std::string::npos && label.text.find('.') == std::string::npos,
+                     label.text.c_str());
+        chart.setDecimalSeparator(',');
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn + 1);
     }
 
     // Between drawings the chart answers from the layout of the picture on the screen: a
