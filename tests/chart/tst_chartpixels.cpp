@@ -318,6 +318,90 @@ File generate(Family family, std::mt19937 &random)
     return file;
 }
 
+
+// The answers of a rule table's row: "t" marks a right answer at row t with a time, "-"
+// before the time a wrong one; given as row:time pairs.
+std::vector<Answer> answers(const QStringList &rowsAndTimes)
+{
+    std::vector<Answer> list;
+    for (const QString &item : rowsAndTimes) {
+        const QStringList parts = item.split(':');
+        const bool wrong = parts[1].startsWith('-');
+        list.push_back({parts[0].toInt(), (wrong ? parts[1].mid(1) : parts[1]).toStdString(), wrong ? '-' : '+'});
+    }
+    return list;
+}
+
+// The runs of one row from column `from` to `to` (inclusive): lengths of pixels alike in
+// being of `colour` or not, the first run starting at `from`.
+std::vector<std::pair<bool, int>> runs(const QImage &image, int row, int from, int to, const QColor &colour)
+{
+    std::vector<std::pair<bool, int>> list;
+    for (int x = from; x <= to; ++x) {
+        const bool on = image.pixelColor(x, row) == colour;
+        if (list.empty() || list.back().first != on)
+            list.push_back({on, 0});
+        ++list.back().second;
+    }
+    return list;
+}
+
+// Empty when the runs are a dash-dot line from their start: a dash, a gap, a dot, a gap and
+// so on, every dash as long as the others and longer than the dots, every gap alike, at
+// least two whole periods. The last period may be cut short by the end of the segment.
+QString dashDotFault(const std::vector<std::pair<bool, int>> &line)
+{
+    if (line.size() < 9)
+        return QStringLiteral("%1 runs, not two periods of dash, gap, dot, gap").arg(line.size());
+    if (!line[0].first)
+        return QStringLiteral("the line starts with a gap");
+    const int dash = line[0].second, gap = line[1].second, dot = line[2].second;
+    if (!(dash > dot && gap >= 1))
+        return QStringLiteral("dash %1, gap %2, dot %3").arg(dash).arg(gap).arg(dot);
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) { // the last run may be cut short
+        const int want = i % 2 == 1 ? gap : (i % 4 == 0 ? dash : dot);
+        if (line[i].first != (i % 2 == 0) || line[i].second != want)
+            return QStringLiteral("run %1 is %2 pixels %3, not %4").arg(i).arg(line[i].second)
+                .arg(line[i].first ? "on" : "off").arg(want);
+    }
+    return {};
+}
+
+bool isButtonFace(QRgb c) { return c == ButtonFace.rgb(); }
+
+// The text drawn in the rows top .. top + height − 1 inside the bevel: its columns, and
+// whether every pixel of it is the title's blue over the button face (fully or in part,
+// as the font's edges are smoothed) with at least some pixels fully blue.
+struct Ink
+{
+    int left = 0;
+    int right = -1;
+    bool allBlue = true;
+    int fullyBlue = 0;
+    bool any() const { return right >= left; }
+};
+
+Ink inkIn(const QImage &image, int top, int height)
+{
+    Ink ink{image.width(), -1};
+    for (int y = top; y < top + height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 1; x < image.width() - 1; ++x) {
+            if (isButtonFace(row[x]))
+                continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            const QColor c = QColor::fromRgb(row[x]);
+            ink.fullyBlue += c == Blue;
+            // Blue (0, 0, 255) blended with the face (240, 240, 240): red and green equal
+            // and falling, blue rising.
+            if (!(c.red() == c.green() && c.red() <= 240 && c.blue() >= 240))
+                ink.allBlue = false;
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Family)
@@ -426,6 +510,186 @@ private slots:
         }
         for (int x = markers.front().x(); x <= markers.back().x(); ++x)
             QCOMPARE(d.image.pixelColor(x, meanRow), Blue);
+    }
+
+    // The mean line and both band lines run from the first to the last answer, no further,
+    // straight across gaps; a single answer draws none of them.
+    void referenceLinesSpanTheAnswers_data()
+    {
+        QTest::addColumn<QString>("mean");
+        QTest::addColumn<QString>("sd");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("answers 3 to 10") << "2.5" << "0.6" << QStringList{"3:2.1", "4:2.9", "7:-3.2", "10:2.4"};
+        QTest::newRow("answers 2, 5 and 11") << "3.1" << "0.4" << QStringList{"2:3.3", "5:-2.8", "11:3.0"};
+        QTest::newRow("answers 1 and 12") << "2" << "0.5" << QStringList{"1:1.8", "12:2.2"};
+        QTest::newRow("neighbours 6 and 7") << "2" << "0.3" << QStringList{"6:1.9", "7:-2.3"};
+        QTest::newRow("one answer: no lines") << "2" << "0.3" << QStringList{"5:2.1"};
+    }
+
+    void referenceLinesSpanTheAnswers()
+    {
+        QFETCH(QString, mean);
+        QFETCH(QString, sd);
+        QFETCH(QStringList, answers);
+        const Examination e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
+        ChartContent content;
+        fill(content, e);
+        const Drawing d = draw(content);
+        const Expected x = expected(e, d.layout.plotRect);
+        QCOMPARE(referenceLinesFault(d.image, d.layout.plotRect, x), QString());
+        if (x.xs.size() < 2)
+            return;
+        // Ends exactly at the answers' columns.
+        const int first = x.xs.front(), last = x.xs.back();
+        QCOMPARE(d.image.pixelColor(first, x.meanRow), Blue);
+        QCOMPARE(d.image.pixelColor(last, x.meanRow), Blue);
+        QVERIFY(d.image.pixelColor(first - 1, x.meanRow) != Blue);
+        QVERIFY(d.image.pixelColor(last + 1, x.meanRow) != Blue);
+        for (const int row : {x.upperRow, x.lowerRow}) {
+            QCOMPARE(d.image.pixelColor(first, row), Purple);
+            QVERIFY(d.image.pixelColor(first - 1, row) != Purple);
+            QVERIFY(d.image.pixelColor(last + 1, row) != Purple);
+        }
+    }
+
+    // The series are drawn in order, each over the ones before: the mean line and the band
+    // lines lie over the response line and its markers where they cross them.
+    void referenceLinesLieOverTheResponseLine_data()
+    {
+        QTest::addColumn<QString>("mean");
+        QTest::addColumn<QString>("sd");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("crossed"); // the answer whose marker a reference line crosses
+        QTest::addColumn<int>("line");    // 1 the mean, 2 the upper band, 3 the lower band
+        QTest::newRow("mean through a marker and across a segment")
+            << "2.5" << "0.5" << QStringList{"1:2", "4:2.5", "8:-3", "10:2"} << 1 << 1;
+        QTest::newRow("upper band through a marker") << "2.5" << "0.5" << QStringList{"1:2", "4:3.5", "8:3"} << 1 << 2;
+        QTest::newRow("lower band through a marker")
+            << "2.5" << "0.5" << QStringList{"1:2", "4:2.2", "8:-1.5"} << 2 << 3;
+    }
+
+    void referenceLinesLieOverTheResponseLine()
+    {
+        QFETCH(QString, mean);
+        QFETCH(QString, sd);
+        QFETCH(QStringList, answers);
+        QFETCH(int, crossed);
+        QFETCH(int, line);
+        const Examination e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
+        ChartContent content;
+        fill(content, e);
+        const Drawing d = draw(content);
+        const Expected x = expected(e, d.layout.plotRect);
+        const PixelPoint marker = x.markers[static_cast<std::size_t>(crossed)];
+        const int row = line == 1 ? x.meanRow : line == 2 ? x.upperRow : x.lowerRow;
+        const QColor colour = line == 1 ? Blue : Purple;
+        QCOMPARE(row, marker.y);
+        // The marker is whole above and below the line's row...
+        QCOMPARE(markerFault(d.image, marker, x.colours[static_cast<std::size_t>(crossed)]), QString());
+        QCOMPARE(d.image.pixelColor(marker.x, marker.y - 1), x.colours[static_cast<std::size_t>(crossed)]);
+        QCOMPARE(d.image.pixelColor(marker.x, marker.y + 1), x.colours[static_cast<std::size_t>(crossed)]);
+        // ...and on that row the line is drawn over it, over its black border too.
+        int over = 0;
+        for (int dx = -4; dx <= 4; ++dx)
+            over += d.image.pixelColor(marker.x + dx, row) == colour;
+        QVERIFY2(line == 1 ? over == 9 : over >= 3, qPrintable(QString::number(over)));
+        // The response segments along the solid mean line are hidden where they run on its
+        // row (a band's gaps let them show).
+        if (line != 1)
+            return;
+        const int from = x.xs.front() + 5, to = x.xs.back() - 5;
+        for (int px = from; px <= to; ++px) {
+            if (std::abs(px - marker.x) <= 4)
+                continue;
+            const QColor c = d.image.pixelColor(px, row);
+            QVERIFY2(c != Green && c != Red, qPrintable(at(px, row)));
+        }
+    }
+
+    // Both band lines are dash-dot, each segment from its start; the mean line is solid.
+    void bandLinesAreDashDot_data()
+    {
+        QTest::addColumn<QString>("mean");
+        QTest::addColumn<QString>("sd");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("twelve answers") << "2.6" << "0.5"
+                                        << QStringList{"1:2.1", "2:2.9", "3:-3.1", "4:2.4", "5:2.0", "6:2.7",
+                                                       "7:2.5", "8:-3.3", "9:2.2", "10:2.8", "11:2.3", "12:3.0"};
+        QTest::newRow("two answers") << "2" << "0.4" << QStringList{"2:2.1", "9:1.8"};
+        QTest::newRow("negative lower band") << "1.5" << "1.2" << QStringList{"1:1.1", "5:-2.9", "6:0.4", "12:1.9"};
+    }
+
+    void bandLinesAreDashDot()
+    {
+        QFETCH(QString, mean);
+        QFETCH(QString, sd);
+        QFETCH(QStringList, answers);
+        const Examination e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
+        ChartContent content;
+        fill(content, e);
+        const Drawing d = draw(content);
+        const Expected x = expected(e, d.layout.plotRect);
+        for (const int row : {x.upperRow, x.lowerRow}) {
+            // Each segment starts the pattern anew; the next segment's first pixel is its own.
+            for (std::size_t i = 0; i + 1 < x.xs.size(); ++i) {
+                const QString fault = dashDotFault(runs(d.image, row, x.xs[i], x.xs[i + 1] - 1, Purple));
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("row %1 from column %2: %3").arg(row).arg(x.xs[i]).arg(fault)));
+            }
+        }
+        const auto meanLine = runs(d.image, x.meanRow, x.xs.front(), x.xs.back(), Blue);
+        QCOMPARE(meanLine.size(), std::size_t{1});
+        QVERIFY(meanLine[0].first);
+    }
+
+    // Title and foot lines: blue, each centred between the margins (10 and 1013 of 1023,
+    // so about column 511.5), one line height apart from the top margin down and from the
+    // bottom margin up; an empty line shows nothing but keeps its height.
+    void titleAndFootAreBlueAndCentred_data()
+    {
+        QTest::addColumn<QStringList>("title");
+        QTest::addColumn<QString>("foot");
+        QTest::newRow("short") << QStringList{"Title", "second line"} << "Foot";
+        QTest::newRow("Cyrillic")
+            << QStringList{"График ответов на тест \"Кратковременная образная память\". Обследование 02.04.2026",
+                           "Серия B: 12 предъявлений"}
+            << "Кузнецов Виктор Иванович";
+        QTest::newRow("empty second line") << QStringList{"Only the first line", ""} << "Петрова Анна Сергеевна";
+        QTest::newRow("one character") << QStringList{"W", "i"} << "M";
+    }
+
+    void titleAndFootAreBlueAndCentred()
+    {
+        QFETCH(QStringList, title);
+        QFETCH(QString, foot);
+        ChartContent content;
+        content.titleText = {title[0].toStdString(), title[1].toStdString()};
+        content.footText = {foot.toStdString()};
+        content.Series5sec.AddPoint(1, 2.0, "", Colours::Green);
+        const Drawing d = draw(content);
+        const int height = QFontMetrics(ChartFonts().title).height();
+        const struct
+        {
+            QString text;
+            int top;
+        } lines[] = {{title[0], 7}, {title[1], 7 + height}, {foot, 362 - height}};
+        for (const auto &line : lines) {
+            const Ink ink = inkIn(d.image, line.top, height);
+            if (line.text.isEmpty()) {
+                QVERIFY2(!ink.any(), "an empty line shows nothing");
+                continue;
+            }
+            QVERIFY2(ink.any(), qPrintable(line.text));
+            QVERIFY2(ink.allBlue, qPrintable(line.text));
+            QVERIFY(ink.fullyBlue > 0);
+            // The font's side bearings may put the ink a pixel off the middle of its advance.
+            const double centre = (ink.left + ink.right + 1) / 2.0;
+            QVERIFY2(std::abs(centre - 511.5) <= 2,
+                     qPrintable(QStringLiteral("%1: ink from %2 to %3").arg(line.text).arg(ink.left).arg(ink.right)));
+        }
+        // Nothing else between the margins and the lines, nor between the lines and the plot.
+        QVERIFY(!inkIn(d.image, 1, 6).any());
+        QVERIFY(!inkIn(d.image, 7 + 2 * height, d.layout.plotRect.top - 7 - 2 * height).any());
+        QVERIFY(!inkIn(d.image, 362, 6).any());
     }
 
     // Many generated files of each kind: every marker, the mean line and both band lines
