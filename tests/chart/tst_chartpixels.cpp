@@ -8,6 +8,7 @@
 #include "LineBuffer.h"
 #include "PlacedSeries.h"
 #include "ResultsFile.h"
+#include "TChart.h"
 
 #include <QImage>
 #include <QPainter>
@@ -58,12 +59,16 @@ Examination sample(const QString &name, char separator)
     return readExamination(lines, separator);
 }
 
-void fill(ChartContent &content, const Examination &e)
+void fill(const std::array<TLineSeries *, 4> &series, const Examination &e)
 {
-    const auto series = content.series();
     for (std::size_t s = 0; s < series.size(); ++s)
         for (const ChartPoint &p : e.series[s])
             series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+}
+
+void fill(ChartContent &content, const Examination &e)
+{
+    fill(content.series(), e);
     content.titleText = {e.title[0], e.title[1]};
     content.footText = {e.foot};
 }
@@ -436,6 +441,17 @@ private slots:
         const Drawing d = draw(content);
         const Expected x = expected(e, d.layout.plotRect);
         QCOMPARE(chartFault(d, content, x), QString());
+
+        // The control's own picture, the one a chart save takes when it cannot read the
+        // screen, with the layout it keeps for the hit test.
+        TChart chart;
+        chart.resize(1023, 369);
+        fill(chart.series(), e);
+        chart.setTitleText({e.title[0], e.title[1]});
+        chart.setFootText({e.foot});
+        const QImage picture = chart.picture();
+        QCOMPARE(chart.PlotRect(), d.layout.plotRect);
+        QCOMPARE(chartFault({picture, chart.layout()}, chart.content(), x), QString());
     }
 
     // Cases that fall exactly on a half pixel, which must go to the even pixel. The plot
