@@ -6,8 +6,8 @@
 #include <string>
 
 // A series as a drawing placed it: the points the series holds now, at the pixels given by
-// that drawing's scales. A short-lived view; the series and the scales stay with their
-// owners (the chart's content and its latest layout) and must outlive it.
+// that drawing's scales (copied into the view). A short-lived view; the series stays with
+// its owner (the chart's content), which must outlive it.
 //
 // When the points changed after the drawing, the view shows the current points by the old
 // scales, never a point that no longer exists.
@@ -33,7 +33,7 @@ public:
 
 private:
     const TLineSeries &m_series;
-    const ChartScales &m_scales;
+    ChartScales m_scales;
 };
 
 // Whether (x, y) lies on the segment from q to p: less than a pixel from the line through

@@ -29,7 +29,8 @@ public:
     explicit TChart(QWidget *parent = nullptr);
 
     // The series as the latest drawing placed them: their points, positions and hit test.
-    // The views are valid as long as the chart.
+    // A view holds its series by reference, so it is valid as long as the chart; its
+    // positions are those of the drawing before it was made.
     PlacedSeries Series5sec() const { return placed(m_content.Series5sec); }
     PlacedSeries Series5secAv() const { return placed(m_content.Series5secAv); }
     PlacedSeries Series5sec2Dp() const { return placed(m_content.Series5sec2Dp); }
