@@ -13,9 +13,9 @@ namespace {
 // as 64-bit values.
 constexpr int PixelClamp = 1 << 30;
 
-// Quadruple precision: 113 bits hold the difference of two doubles within 2^60 of each
-// other, and its product with an axis length, exactly, and the exponent range holds the
-// whole double span and more.
+// Quadruple precision: its 113 bits hold exactly the difference of two doubles whose
+// magnitudes lie within 2^49 of each other and that difference times an axis length below
+// 2^11; its exponent range holds the whole double span and more.
 #if defined(__SIZEOF_FLOAT128__)
 using Wide = __float128;
 #else

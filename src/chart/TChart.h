@@ -30,7 +30,7 @@ public:
 
     // The series as the latest drawing placed them: their points, positions and hit test.
     // A view holds its series by reference, so it is valid as long as the chart; its
-    // positions are those of the drawing before it was made.
+    // positions are by the latest drawing before the view was made.
     PlacedSeries Series5sec() const { return placed(m_content.Series5sec); }
     PlacedSeries Series5secAv() const { return placed(m_content.Series5secAv); }
     PlacedSeries Series5sec2Dp() const { return placed(m_content.Series5sec2Dp); }
