@@ -1,4 +1,4 @@
-// The chart: laying out and drawing the full chart of a 12-answer file into its off-screen
+// The chart: laying out the full chart of a 12-answer file, drawing it into its off-screen
 // picture, and the mouse-move handler over the plot area, which must not redraw while the
 // caption stays the same.
 
@@ -25,13 +25,28 @@ void fill(TChart &chart, const Examination &e)
     chart.setFootText({e.foot});
 }
 
-void drawChart(benchmark::State &state)
+void fill(ChartContent &content, const Examination &e)
 {
-    const Examination e = sampleExamination();
-    ChartContent content;
     addSamplePoints(content.series(), e);
     content.titleText = {e.title[0], e.title[1]};
     content.footText = {e.foot};
+}
+
+// The layout alone: scales, labels and their text widths.
+void layOutChart(benchmark::State &state)
+{
+    ChartContent content;
+    fill(content, sampleExamination());
+    const ChartTextMetrics metrics = chartTextMetrics(ChartFonts());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layoutChart(content, 1023, 369, metrics));
+}
+
+// Layout and painting, as every drawing does them.
+void drawChart(benchmark::State &state)
+{
+    ChartContent content;
+    fill(content, sampleExamination());
     QImage image(1023, 369, QImage::Format_RGB32);
     const ChartFonts fonts;
     for (auto _ : state) {
@@ -84,6 +99,7 @@ void mouseMove(benchmark::State &state, bool overPoints)
 
 } // namespace
 
+BENCHMARK(layOutChart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(drawChart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(redrawAfterChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(mouseMove, empty_area_no_redraw, false)->Unit(benchmark::kNanosecond);

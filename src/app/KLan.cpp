@@ -270,6 +270,7 @@ void TForm1::showExamination(const Examination &examination)
     }
     Chart5sec->setTitleText({examination.title[0], examination.title[1]});
     Chart5sec->setFootText({examination.foot});
+    Chart5sec->setDecimalSeparator(m_decimalSeparator);
 
     mmSave->setEnabled(true);
     paWork->show();

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 ChartContent::ChartContent()
-    : Series5sec(Colours::Red, LineStyle::Solid, true, scales),
-      Series5secAv(Colours::Blue, LineStyle::Solid, false, scales),
-      Series5sec2Dp(Colours::DarkPurple, LineStyle::DashDot, false, scales),
-      Series5sec2Dm(Colours::DarkPurple, LineStyle::DashDot, false, scales), bottomAxisCaption(DefaultBottomAxisCaption),
+    : Series5sec(Colours::Red, LineStyle::Solid, true), Series5secAv(Colours::Blue, LineStyle::Solid, false),
+      Series5sec2Dp(Colours::DarkPurple, LineStyle::DashDot, false),
+      Series5sec2Dm(Colours::DarkPurple, LineStyle::DashDot, false), bottomAxisCaption(DefaultBottomAxisCaption),
       leftAxisCaption(LeftAxisCaption)
 {
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ChartScale.h"
 #include "TLineSeries.h"
 
 #include <array>
@@ -19,16 +18,13 @@ struct DataRange
 };
 
 // What the response-time chart shows: its four series in drawing order, its text lines and
-// axis titles, and what the latest drawing laid out (the scales and the plot rectangle).
+// axis titles. Where it all goes is a layout computed from it (ChartLayout.h).
 struct ChartContent
 {
     ChartContent();
+    // Not copied: a chart's series report their changes to that chart.
     ChartContent(const ChartContent &) = delete;
     ChartContent &operator=(const ChartContent &) = delete;
-
-    // Declared first: the series keep a reference to it.
-    ChartScales scales;
-    PixelRect plotRect;
 
     TLineSeries Series5sec;
     TLineSeries Series5secAv;
@@ -39,6 +35,9 @@ struct ChartContent
     std::vector<std::string> footText;
     std::string bottomAxisCaption;
     std::string leftAxisCaption;
+    // The decimal separator by which the chart's numbers were read (a Windows-1251 byte);
+    // vertical labels finer than whole seconds are written with it.
+    char decimalSeparator = '.';
 
     std::array<TLineSeries *, 4> series() { return {&Series5sec, &Series5secAv, &Series5sec2Dp, &Series5sec2Dm}; }
     std::array<const TLineSeries *, 4> series() const

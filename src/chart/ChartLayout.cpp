@@ -1,25 +1,45 @@
 #include "ChartLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Margins in per cent of the size, rounded to the nearest pixel, halves upward.
 int margin(int size, int percent) { return (size * percent + 50) / 100; }
 
-std::vector<AxisLabel> makeLabels(const AxisScale &scale, long double step, bool includeEnds)
+template <typename Format>
+std::vector<AxisLabel> makeLabels(const AxisScale &scale, long double step, bool includeEnds, Format format)
 {
     std::vector<AxisLabel> labels;
-    for (const long double value : labelValues(scale.lo, scale.hi, step, includeEnds))
-        labels.push_back({value, scale.toPixel(value), formatAxisValue(value)});
+    for (const long double value : labelValues(scale.lo(), scale.hi(), step, includeEnds))
+        labels.push_back({value, scale.toPixel(value), format(value)});
     return labels;
+}
+
+// The minor ticks: MinorTicksBetweenLabels evenly between neighbouring labels, and on as
+// far as the axis reaches beyond the outermost labels.
+std::vector<int> minorTickPixels(const AxisScale &scale, long double step)
+{
+    std::vector<int> pixels;
+    if (!(step > 0))
+        return pixels;
+    const long double minorStep = step / (ChartLayout::MinorTicksBetweenLabels + 1);
+    for (const long double value : labelValues(scale.lo(), scale.hi(), minorStep, true)) {
+        const long double inSteps = value / step;
+        if (std::abs(inSteps - std::round(inSteps)) > 1e-6L)
+            pixels.push_back(scale.toPixel(value));
+    }
+    return pixels;
 }
 
 } // namespace
 
-ChartLayout layoutChart(int width, int height, std::size_t titleLines, std::size_t footLines, const DataRange &data,
-                        const ChartTextMetrics &metrics)
+ChartLayout layoutChart(const ChartContent &content, int width, int height, const ChartTextMetrics &metrics)
 {
+    const std::size_t titleLines = content.titleText.size();
+    const std::size_t footLines = content.footText.size();
+    const DataRange data = content.dataRange();
     ChartLayout layout;
     layout.client = {0, 0, width, height};
     layout.inner = {margin(width, 1), margin(height, 2), width - margin(width, 1), height - margin(height, 2)};
@@ -43,13 +63,11 @@ ChartLayout layoutChart(int width, int height, std::size_t titleLines, std::size
     // The vertical scale depends only on the plot's height, which is known now; its labels
     // then decide how much room the vertical axis takes from the left.
     AxisScale &vertical = layout.scales.vertical;
-    vertical.lo = data.minY;
-    vertical.hi = data.maxY;
-    vertical.start = plotBottom;
-    vertical.end = rest.top;
-    widenRange(vertical.lo, vertical.hi, plotBottom - rest.top, ChartLayout::MarkerInset);
-    layout.verticalStep = labelStep(vertical.lo, vertical.hi, plotBottom - rest.top, metrics.labelHeight);
-    layout.leftLabels = makeLabels(vertical, layout.verticalStep, true);
+    vertical = {data.minY, data.maxY, plotBottom, rest.top, ChartLayout::MarkerInset};
+    layout.verticalStep = labelStep(vertical.lo(), vertical.hi(), plotBottom - rest.top, metrics.labelHeight);
+    layout.leftLabels = makeLabels(vertical, layout.verticalStep, true, [&](long double value) {
+        return formatAxisValue(value, layout.verticalStep, content.decimalSeparator);
+    });
 
     int labelsWidth = 0;
     for (const AxisLabel &label : layout.leftLabels)
@@ -63,15 +81,18 @@ ChartLayout layoutChart(int width, int height, std::size_t titleLines, std::size
     layout.plotRect = {plotLeft, rest.top, rest.right, plotBottom};
 
     AxisScale &horizontal = layout.scales.horizontal;
-    horizontal.lo = data.minX;
-    horizontal.hi = data.maxX;
-    horizontal.start = layout.plotRect.left;
-    horizontal.end = layout.plotRect.right;
-    widenRange(horizontal.lo, horizontal.hi, layout.plotRect.width(), ChartLayout::MarkerInset);
+    horizontal = {data.minX, data.maxX, layout.plotRect.left, layout.plotRect.right, ChartLayout::MarkerInset};
     // Answers are counted in whole numbers: a finer step would only repeat the same label.
-    const int widestEnd = std::max(metrics.labelWidth(formatAxisValue(horizontal.lo)),
-                                   metrics.labelWidth(formatAxisValue(horizontal.hi)));
-    layout.horizontalStep = labelStep(horizontal.lo, horizontal.hi, layout.plotRect.width(), widestEnd, 1);
-    layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false);
+    const int widestEnd = std::max(metrics.labelWidth(formatAxisValue(horizontal.lo())),
+                                   metrics.labelWidth(formatAxisValue(horizontal.hi())));
+    layout.horizontalStep = labelStep(horizontal.lo(), horizontal.hi(), layout.plotRect.width(), widestEnd, 1);
+    layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false,
+                                     [](long double value) { return formatAxisValue(value); });
+
+    layout.leftMinorTicks = minorTickPixels(vertical, layout.verticalStep);
+    for (const int x : minorTickPixels(horizontal, layout.horizontalStep)) {
+        if (x > layout.plotRect.left && x < layout.plotRect.right)
+            layout.bottomMinorTicks.push_back(x);
+    }
     return layout;
 }

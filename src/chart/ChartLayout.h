@@ -24,7 +24,8 @@ struct AxisLabel
     std::string text;
 };
 
-// Where everything of one drawing goes, in the chart's client pixels.
+// Where everything of one drawing goes, in the chart's client pixels: a value computed from
+// the content and the size, which the painter draws and the hit test reads.
 struct ChartLayout
 {
     // Fixed parts of the axes' look.
@@ -47,13 +48,15 @@ struct ChartLayout
     long double verticalStep = 0;
     std::vector<AxisLabel> bottomLabels;
     std::vector<AxisLabel> leftLabels;
+    std::vector<int> bottomMinorTicks; // x of each minor tick of the horizontal axis
+    std::vector<int> leftMinorTicks;   // y of each minor tick of the vertical axis
     int leftLabelsRight = 0;  // right edge of the vertical axis' labels
     int bottomLabelsTop = 0;  // top of the horizontal axis' labels
     int leftTitleLeft = 0;    // left edge of the turned vertical axis title
     int bottomTitleTop = 0;   // top of the horizontal axis title
 };
 
-// Lays the chart out for a client area of width × height pixels: margins, title and foot
-// lines, the room of the axes, the plot rectangle and the scales widened for the markers.
-ChartLayout layoutChart(int width, int height, std::size_t titleLines, std::size_t footLines, const DataRange &data,
-                        const ChartTextMetrics &metrics);
+// Lays the chart's content out for a client area of width × height pixels: margins, title
+// and foot lines, the room of the axes, the plot rectangle, the scales widened for the
+// markers, the labels and ticks.
+ChartLayout layoutChart(const ChartContent &content, int width, int height, const ChartTextMetrics &metrics);

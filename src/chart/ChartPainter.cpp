@@ -1,5 +1,7 @@
 #include "ChartPainter.h"
 
+#include "PlacedSeries.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
@@ -27,22 +29,6 @@ void drawTextLines(QPainter &painter, const std::vector<std::string> &lines, con
     }
 }
 
-// The minor ticks: MinorTicksBetweenLabels evenly between neighbouring labels, and on as
-// far as the axis reaches beyond the outermost labels.
-std::vector<int> minorTickPixels(const AxisScale &scale, long double step)
-{
-    std::vector<int> pixels;
-    if (!(step > 0))
-        return pixels;
-    const long double minorStep = step / (ChartLayout::MinorTicksBetweenLabels + 1);
-    for (const long double value : labelValues(scale.lo, scale.hi, minorStep, true)) {
-        const long double inSteps = value / step;
-        if (std::abs(inSteps - std::round(inSteps)) > 1e-6L)
-            pixels.push_back(scale.toPixel(value));
-    }
-    return pixels;
-}
-
 void drawAxes(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts)
 {
     const PixelRect &plot = layout.plotRect;
@@ -66,14 +52,12 @@ void drawAxes(QPainter &painter, const ChartLayout &layout, const ChartContent &
     const int bottomTickStart = plot.bottom + ChartLayout::AxisLineWidth;
     for (const AxisLabel &label : layout.leftLabels)
         painter.drawLine(leftTickEnd - ChartLayout::TickLength + 1, label.pixel, leftTickEnd, label.pixel);
-    for (const int y : minorTickPixels(layout.scales.vertical, layout.verticalStep))
+    for (const int y : layout.leftMinorTicks)
         painter.drawLine(leftTickEnd - ChartLayout::MinorTickLength + 1, y, leftTickEnd, y);
     for (const AxisLabel &label : layout.bottomLabels)
         painter.drawLine(label.pixel, bottomTickStart, label.pixel, bottomTickStart + ChartLayout::TickLength - 1);
-    for (const int x : minorTickPixels(layout.scales.horizontal, layout.horizontalStep)) {
-        if (x > plot.left && x < plot.right)
-            painter.drawLine(x, bottomTickStart, x, bottomTickStart + ChartLayout::MinorTickLength - 1);
-    }
+    for (const int x : layout.bottomMinorTicks)
+        painter.drawLine(x, bottomTickStart, x, bottomTickStart + ChartLayout::MinorTickLength - 1);
 
     painter.setPen(Qt::black);
     painter.setFont(fonts.label);
@@ -104,13 +88,13 @@ void drawAxes(QPainter &painter, const ChartLayout &layout, const ChartContent &
     painter.restore();
 }
 
-void drawSeries(QPainter &painter, const TLineSeries &series)
+void drawSeries(QPainter &painter, const PlacedSeries &series)
 {
     std::vector<PixelPoint> positions;
     for (int i = 0; i < series.Count(); ++i)
         positions.push_back(series.PointPosition(i));
 
-    const Qt::PenStyle style = series.lineStyle() == LineStyle::DashDot ? Qt::DashDotLine : Qt::SolidLine;
+    const Qt::PenStyle style = series.series().lineStyle() == LineStyle::DashDot ? Qt::DashDotLine : Qt::SolidLine;
     for (std::size_t i = 1; i < positions.size(); ++i) {
         const PixelPoint from = positions[i - 1];
         const PixelPoint to = positions[i];
@@ -119,7 +103,7 @@ void drawSeries(QPainter &painter, const TLineSeries &series)
         painter.setPen(QPen(colourFromBgr(series.PointColour(static_cast<int>(i))), 0, style));
         painter.drawLine(from.x, from.y, to.x, to.y);
     }
-    if (!series.showsPointer())
+    if (!series.series().showsPointer())
         return;
     // Markers after all segments, so that each lies over the segments on both its sides.
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -149,13 +133,11 @@ ChartTextMetrics chartTextMetrics(const ChartFonts &fonts)
     return metrics;
 }
 
-ChartLayout paintChart(QPainter &painter, int width, int height, ChartContent &content, const ChartFonts &fonts,
-                       const ChartSystemColours &colours)
+void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts,
+                const ChartSystemColours &colours)
 {
-    const ChartLayout layout = layoutChart(width, height, content.titleText.size(), content.footText.size(),
-                                           content.dataRange(), chartTextMetrics(fonts));
-    content.scales = layout.scales;
-    content.plotRect = layout.plotRect;
+    const int width = layout.client.width();
+    const int height = layout.client.height();
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     painter.fillRect(QRect(0, 0, width, height), colours.buttonFace);
@@ -185,7 +167,14 @@ ChartLayout paintChart(QPainter &painter, int width, int height, ChartContent &c
     painter.save();
     painter.setClipRect(QRect(plot.left + 1, plot.top + 1, plot.width() - 1, plot.height() - 1));
     for (const TLineSeries *series : content.series())
-        drawSeries(painter, *series);
+        drawSeries(painter, PlacedSeries(*series, layout.scales));
     painter.restore();
+}
+
+ChartLayout paintChart(QPainter &painter, int width, int height, const ChartContent &content, const ChartFonts &fonts,
+                       const ChartSystemColours &colours)
+{
+    ChartLayout layout = layoutChart(content, width, height, chartTextMetrics(fonts));
+    paintChart(painter, layout, content, fonts, colours);
     return layout;
 }

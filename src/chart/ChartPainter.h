@@ -28,10 +28,14 @@ struct ChartSystemColours
 
 ChartTextMetrics chartTextMetrics(const ChartFonts &fonts);
 
-// Lays out and paints the whole chart into a painter whose device is width × height pixels.
-// The layout's scales and plot rectangle become the content's: the series are drawn by them,
-// and the hit test reads them until the next drawing.
-ChartLayout paintChart(QPainter &painter, int width, int height, ChartContent &content, const ChartFonts &fonts,
+// Paints the whole chart as laid out into a painter whose device is the layout's client size.
+// It only draws: the layout and the content stay as they are.
+void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts,
+                const ChartSystemColours &colours);
+
+// Lays the content out for width × height pixels with the fonts' metrics, paints that layout
+// and returns it.
+ChartLayout paintChart(QPainter &painter, int width, int height, const ChartContent &content, const ChartFonts &fonts,
                        const ChartSystemColours &colours);
 
 // 0x00BBGGRR as a Qt colour.

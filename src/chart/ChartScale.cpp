@@ -1,31 +1,75 @@
 #include "ChartScale.h"
 
+#include "Cp1251.h"
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
 // Far beyond any screen, well inside int arithmetic even when two of them are multiplied
 // as 64-bit values.
-constexpr long double PixelClamp = 1 << 30;
+constexpr int PixelClamp = 1 << 30;
+
+// Quadruple precision: its 113 bits hold exactly the difference of two doubles whose
+// magnitudes lie within 2^49 of each other and that difference times an axis length below
+// 2^11; its exponent range holds the whole double span and more.
+#if defined(__SIZEOF_FLOAT128__)
+using Wide = __float128;
+#else
+using Wide = long double;
+static_assert(LDBL_MANT_DIG >= 113, "the pixel positions need a quadruple-precision type");
+#endif
+
+// The nearest integer, halves to the even one; |x| <= PixelClamp.
+long long roundHalfEven(Wide x)
+{
+    long long whole = static_cast<long long>(x); // toward zero
+    if (Wide(whole) > x)
+        --whole;
+    const Wide fraction = x - Wide(whole);
+    if (fraction > Wide(0.5) || (fraction == Wide(0.5) && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+
 } // namespace
 
 int AxisScale::toPixel(long double value) const
 {
     if (empty())
         return (start + end) / 2;
-    const long double offset = std::nearbyint((value - lo) * (end - start) / (hi - lo));
-    const long double pixel = std::clamp(start + offset, -PixelClamp, PixelClamp);
-    return static_cast<int>(pixel);
+    // Mapping the widened range onto the whole axis is algebraically the same as this, but
+    // the widening's own rounding would turn an exact half pixel into a little more or less
+    // than a half. Here the difference and the product are exact and the quotient is
+    // correctly rounded, so a half stays a half.
+    const int gap = usedInset();
+    const Wide span = Wide(dataMax) - Wide(dataMin);
+    Wide offset = Wide(gap) + (Wide(value) - Wide(dataMin)) * Wide(length() - 2 * gap) / span;
+    if (offset > Wide(PixelClamp))
+        offset = Wide(PixelClamp);
+    if (offset < Wide(-PixelClamp))
+        offset = Wide(-PixelClamp);
+    const long long pixels = roundHalfEven(offset);
+    return static_cast<int>(end >= start ? start + pixels : start - pixels);
 }
 
-void widenRange(long double &lo, long double &hi, int length, int inset)
+long double AxisScale::lo() const
 {
-    if (!(hi > lo) || length <= 2 * inset)
-        return;
-    const long double extra = inset * (hi - lo) / (length - 2 * inset);
-    lo -= extra;
-    hi += extra;
+    if (empty())
+        return dataMin;
+    const int gap = usedInset();
+    return dataMin - gap * (static_cast<long double>(dataMax) - dataMin) / (length() - 2 * gap);
+}
+
+long double AxisScale::hi() const
+{
+    if (empty())
+        return dataMax;
+    const int gap = usedInset();
+    return dataMax + gap * (static_cast<long double>(dataMax) - dataMin) / (length() - 2 * gap);
 }
 
 long double labelStep(long double lo, long double hi, int length, int labelSize, long double minimumStep)
@@ -72,4 +116,35 @@ std::string formatAxisValue(long double value)
     char text[5000];
     std::snprintf(text, sizeof text, "%.0Lf", whole);
     return text;
+}
+
+int stepDecimals(long double step)
+{
+    if (!(step > 0) || step >= 1)
+        return 0;
+    // A step is 1, 2 or 5 × 10^-n: n shifts make it whole, up to the noise of its power.
+    int decimals = 0;
+    for (long double scaled = step; decimals < 40; scaled *= 10) {
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9L * scaled)
+            break;
+        ++decimals;
+    }
+    return decimals;
+}
+
+std::string formatAxisValue(long double value, long double step, char decimalSeparator)
+{
+    const int decimals = stepDecimals(step);
+    if (decimals == 0)
+        return formatAxisValue(value);
+    // The value in units of the last decimal, a whole number (also for -0).
+    const long double units = std::round(value * std::pow(10.0L, decimals));
+    char text[5000];
+    std::snprintf(text, sizeof text, "%.0Lf", std::abs(units));
+    std::string digits = text;
+    if (digits.size() <= static_cast<std::size_t>(decimals))
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+    return (units < 0 ? "-" : "") + digits.substr(0, point) + cp1251ToUtf8(std::string_view(&decimalSeparator, 1)) +
+           digits.substr(point);
 }

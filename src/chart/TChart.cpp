@@ -39,15 +39,24 @@ void TChart::setBottomAxisTitleCaption(const std::string &caption)
     invalidate();
 }
 
+void TChart::setDecimalSeparator(char separator)
+{
+    if (separator == m_content.decimalSeparator)
+        return;
+    m_content.decimalSeparator = separator;
+    invalidate();
+}
+
 const QImage &TChart::picture()
 {
     if (m_stale || m_image.size() != size()) {
         if (m_image.size() != size())
             m_image = QImage(size(), QImage::Format_RGB32);
         if (!m_image.isNull()) {
+            m_layout = layoutChart(m_content, width(), height(), chartTextMetrics(m_fonts));
             QPainter painter(&m_image);
             const QPalette &colours = palette();
-            paintChart(painter, width(), height(), m_content, m_fonts,
+            paintChart(painter, m_layout, m_content, m_fonts,
                        {colours.color(QPalette::Button), colours.color(QPalette::Light), colours.color(QPalette::Dark)});
             ++m_drawCount;
         }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ChartContent.h"
+#include "ChartLayout.h"
 #include "ChartPainter.h"
+#include "PlacedSeries.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <array>
-#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -15,6 +17,10 @@
 // paints it anew only after its content changed; a paint without a change only copies
 // the image. It is passive: no focus, no reaction to clicks, drags or the wheel (which
 // goes on to what holds it); mouse moves are reported through mouseMoved for the owner.
+//
+// One way through: the content is laid out for the control's size, the layout is painted,
+// and the chart keeps that layout until the next drawing, so that the plot rectangle and
+// the point positions the hit test reads are those of the picture on the screen.
 class TChart : public QWidget
 {
     Q_OBJECT
@@ -22,11 +28,15 @@ class TChart : public QWidget
 public:
     explicit TChart(QWidget *parent = nullptr);
 
-    TLineSeries &Series5sec() { return m_content.Series5sec; }
-    TLineSeries &Series5secAv() { return m_content.Series5secAv; }
-    TLineSeries &Series5sec2Dp() { return m_content.Series5sec2Dp; }
-    TLineSeries &Series5sec2Dm() { return m_content.Series5sec2Dm; }
-    // The four series in drawing order.
+    // The series as the latest drawing placed them: their points, positions and hit test.
+    // A view holds its series by reference, so it is valid as long as the chart; its
+    // positions are by the latest drawing before the view was made.
+    PlacedSeries Series5sec() const { return placed(m_content.Series5sec); }
+    PlacedSeries Series5secAv() const { return placed(m_content.Series5secAv); }
+    PlacedSeries Series5sec2Dp() const { return placed(m_content.Series5sec2Dp); }
+    PlacedSeries Series5sec2Dm() const { return placed(m_content.Series5sec2Dm); }
+    // The four series in drawing order, to be filled; every change marks the chart for
+    // redrawing.
     std::array<TLineSeries *, 4> series() { return m_content.series(); }
     const ChartContent &content() const { return m_content; }
 
@@ -41,8 +51,15 @@ public:
     const std::string &bottomAxisTitleCaption() const { return m_content.bottomAxisCaption; }
     const std::string &leftAxisTitleCaption() const { return m_content.leftAxisCaption; }
 
+    // The decimal separator of the vertical labels when they need decimals; the one by
+    // which the numbers shown were read. A change redraws the chart.
+    void setDecimalSeparator(char separator);
+    char decimalSeparator() const { return m_content.decimalSeparator; }
+
     // The plot area of the latest drawing; empty before the first one.
-    PixelRect PlotRect() const { return m_content.plotRect; }
+    PixelRect PlotRect() const { return m_layout.plotRect; }
+    // The layout of the latest drawing.
+    const ChartLayout &layout() const { return m_layout; }
 
     // The picture as the next paint shows it (drawn first if the content changed).
     const QImage &picture();
@@ -65,8 +82,10 @@ protected:
 
 private:
     void invalidate();
+    PlacedSeries placed(const TLineSeries &series) const { return PlacedSeries(series, m_layout.scales); }
 
     ChartContent m_content;
+    ChartLayout m_layout;
     ChartFonts m_fonts;
     QImage m_image;
     bool m_stale = true;

@@ -1,10 +1,9 @@
 #include "TLineSeries.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-TLineSeries::TLineSeries(std::uint32_t seriesColor, LineStyle style, bool showsPointer, const ChartScales &scales)
-    : m_seriesColor(seriesColor), m_style(style), m_showsPointer(showsPointer), m_scales(scales)
+TLineSeries::TLineSeries(std::uint32_t seriesColor, LineStyle style, bool showsPointer)
+    : m_seriesColor(seriesColor), m_style(style), m_showsPointer(showsPointer)
 {
 }
 
@@ -37,35 +36,4 @@ std::uint32_t TLineSeries::PointColour(int index) const
 {
     const std::uint32_t own = point(index).colour;
     return own == UseSeriesColor ? m_seriesColor : own;
-}
-
-PixelPoint TLineSeries::PointPosition(int index) const
-{
-    return {m_scales.horizontal.toPixel(XValue(index)), m_scales.vertical.toPixel(YValue(index))};
-}
-
-int TLineSeries::PointAt(int x, int y) const
-{
-    PixelPoint previous;
-    for (int t = 0; t < Count(); ++t) {
-        const PixelPoint p = PointPosition(t);
-        if (std::abs(p.x - x) < HorizSize && std::abs(p.y - y) < VertSize)
-            return t;
-        if (t > 0 && onSegment(previous, p, x, y))
-            return t - 1;
-        previous = p;
-    }
-    return -1;
-}
-
-bool onSegment(PixelPoint q, PixelPoint p, int x, int y)
-{
-    // 64-bit: positions may lie far outside the plot when the points changed since the
-    // latest drawing.
-    const long long qx = q.x, qy = q.y, px = p.x, py = p.y;
-    const long long c = (qy - py) * (x - px) - (y - py) * (qx - px);
-    const long long reach = std::max(std::llabs(qx - px), std::llabs(qy - py));
-    if (std::llabs(c) >= reach)
-        return false;
-    return std::min(qx, px) <= x && x <= std::max(qx, px) && std::min(qy, py) <= y && y <= std::max(qy, py);
 }

@@ -1,20 +1,11 @@
 #pragma once
 
 #include "ChartPoint.h"
-#include "ChartScale.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-// The scales of the latest drawing, shared by a chart and its series: the positions that
-// are drawn and the positions that the hit test examines come from the same numbers.
-struct ChartScales
-{
-    AxisScale horizontal;
-    AxisScale vertical;
-};
 
 enum class LineStyle
 {
@@ -23,7 +14,9 @@ enum class LineStyle
 };
 
 // A line series: points held in ascending X (a point with an X already held goes after
-// those), drawn as one-pixel segments, optionally with square markers.
+// those), drawn as one-pixel segments, optionally with square markers. It holds content
+// only; where its points land on the screen is the business of a drawing's scales
+// (PlacedSeries).
 class TLineSeries
 {
 public:
@@ -31,7 +24,7 @@ public:
     static constexpr int HorizSize = 4;
     static constexpr int VertSize = 4;
 
-    TLineSeries(std::uint32_t seriesColor, LineStyle style, bool showsPointer, const ChartScales &scales);
+    TLineSeries(std::uint32_t seriesColor, LineStyle style, bool showsPointer);
 
     // Called after every change of the points, so that the owner can mark itself for
     // redrawing.
@@ -54,24 +47,10 @@ public:
     LineStyle lineStyle() const { return m_style; }
     bool showsPointer() const { return m_showsPointer; }
 
-    // The pixel position of a point, by the scales of the latest drawing.
-    PixelPoint PointPosition(int index) const;
-
-    // The index of the point at (x, y) in client pixels, or −1: a point's marker inside its
-    // border, or the segment that leaves a point toward the next one; the first match in
-    // index order wins, each marker tested before the segment that ends at it.
-    int PointAt(int x, int y) const;
-
 private:
     std::vector<ChartPoint> m_points;
     std::uint32_t m_seriesColor;
     LineStyle m_style;
     bool m_showsPointer;
-    const ChartScales &m_scales;
     std::function<void()> m_changed;
 };
-
-// Whether (x, y) lies on the segment from q to p: less than a pixel from the line through
-// them (measured along the minor axis) and within their bounding box. A segment whose ends
-// are one pixel is never hit.
-bool onSegment(PixelPoint q, PixelPoint p, int x, int y);

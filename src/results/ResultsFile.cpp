@@ -1,5 +1,6 @@
 #include "ResultsFile.h"
 
+#include "AnswerColumns.h"
 #include "Cp1251.h"
 #include "NumberConversion.h"
 #include "UserError.h"
@@ -8,9 +9,10 @@
 
 namespace {
 
-std::string field(std::string_view row, std::size_t firstColumn, std::size_t lastColumn)
+// The text of a field of a row that reaches the mark column, all its columns.
+std::string field(std::string_view row, const AnswerField &f)
 {
-    return std::string(row.substr(firstColumn - 1, lastColumn - firstColumn + 1));
+    return std::string(row.substr(f.firstColumn - 1, f.width()));
 }
 
 std::string utf8(std::string_view line) { return cp1251ToUtf8(line); }
@@ -40,19 +42,20 @@ Examination readExamination(const LineBuffer &lines, char decimalSeparator)
 
     for (int answer = 1; answer <= 12; ++answer) {
         const std::string_view row = lines.line(static_cast<std::size_t>(answer + 10));
-        if (row.size() < 55 || (row[54] != '+' && row[54] != '-'))
+        using namespace AnswerColumns;
+        if (row.size() < Mark || (row[Mark - 1] != '+' && row[Mark - 1] != '-'))
             continue;
-        const std::uint32_t colour = row[54] == '+' ? Colours::Green : Colours::Red;
+        const std::uint32_t colour = row[Mark - 1] == '+' ? Colours::Green : Colours::Red;
 
-        const std::int32_t choiceNo = toInteger(field(row, 1, 8));
-        const std::int32_t panelNo = toInteger(field(row, 20, 28));
-        const std::int32_t keyNo = toInteger(field(row, 29, 34));
-        const std::int32_t pictureNo = toInteger(field(row, 35, 44));
-        const std::int32_t answerNo = toInteger(field(row, 45, 50));
+        const std::int32_t choiceNo = toInteger(field(row, ChoiceNo));
+        const std::int32_t panelNo = toInteger(field(row, PanelNo));
+        const std::int32_t keyNo = toInteger(field(row, KeyNo));
+        const std::int32_t pictureNo = toInteger(field(row, PictureNo));
+        const std::int32_t answerNo = toInteger(field(row, AnswerNo));
         std::string label = "N выбора " + std::to_string(choiceNo) + ", N панели " + std::to_string(panelNo) +
                             ", N рисунка " + std::to_string(pictureNo) + ", Ключ " + std::to_string(keyNo) +
                             ", Ответ " + std::to_string(answerNo);
-        const double responseTime = toDecimal(field(row, 9, 19), decimalSeparator);
+        const double responseTime = toDecimal(field(row, ResponseTime), decimalSeparator);
 
         const double x = answer;
         const double upper = bandValue(meanTime, sdTime, +1);

@@ -33,7 +33,7 @@ struct Rendered
     ChartLayout layout;
 };
 
-Rendered render(ChartContent &chart)
+Rendered render(const ChartContent &chart)
 {
     Rendered result{QImage(1023, 369, QImage::Format_RGB32), {}};
     QPainter painter(&result.image);
@@ -41,6 +41,8 @@ Rendered render(ChartContent &chart)
                                {QColor(240, 240, 240), QColor(255, 255, 255), QColor(160, 160, 160)});
     return result;
 }
+
+PlacedSeries placed(const TLineSeries &series, const Rendered &r) { return PlacedSeries(series, r.layout.scales); }
 
 QColor at(const QImage &image, PixelPoint p) { return image.pixelColor(p.x, p.y); }
 const QColor Green = QColor(0, 128, 0), Red = QColor(255, 0, 0), Blue = QColor(0, 0, 255), Purple = QColor(64, 0, 64);
@@ -91,10 +93,8 @@ private slots:
     {
         ChartContent chart;
         fill(chart, twelve, 2.5, 0.8);
-        QCOMPARE(chart.plotRect, PixelRect{}); // nothing before the first drawing
         const Rendered r = render(chart);
-        const PixelRect plot = chart.plotRect;
-        QCOMPARE(plot, r.layout.plotRect);
+        const PixelRect plot = r.layout.plotRect;
         const int titleHeight = QFontMetrics(ChartFonts().title).height();
         QCOMPARE(plot.top, 7 + 2 * titleHeight + 5);
         QCOMPARE(plot.right, 1013);
@@ -102,11 +102,11 @@ private slots:
         QVERIFY(plot.bottom < 362 - titleHeight - 5 - 20);
 
         // First and last answers, highest and lowest values: 5 pixels inside.
-        const TLineSeries &s = chart.Series5sec;
+        const PlacedSeries s = placed(chart.Series5sec, r);
         QCOMPARE(s.PointPosition(0).x, plot.left + 5);
         QCOMPARE(s.PointPosition(11).x, plot.right - 5);
-        QCOMPARE(chart.Series5sec2Dp.PointPosition(0).y, plot.top + 5);
-        QCOMPARE(chart.Series5sec2Dm.PointPosition(0).y, plot.bottom - 5);
+        QCOMPARE(placed(chart.Series5sec2Dp, r).PointPosition(0).y, plot.top + 5);
+        QCOMPARE(placed(chart.Series5sec2Dm, r).PointPosition(0).y, plot.bottom - 5);
 
         // White inside, black frame on all four sides.
         QCOMPARE(r.image.pixelColor(plot.left + 20, plot.top + 2), QColor(Qt::white));
@@ -127,10 +127,10 @@ private slots:
         ChartContent chart;
         fill(chart, twelve, 2.5, 1.0);
         const Rendered r = render(chart);
-        const TLineSeries &s = chart.Series5sec;
+        const PlacedSeries s = placed(chart.Series5sec, r);
         for (int i = 0; i < s.Count(); ++i) {
             const PixelPoint p = s.PointPosition(i);
-            const QColor inside = s.point(i).colour == Colours::Green ? Green : Red;
+            const QColor inside = s.series().point(i).colour == Colours::Green ? Green : Red;
             for (int d = -3; d <= 3; ++d) {
                 QCOMPARE(at(r.image, {p.x + d, p.y - 3}), inside);
                 QCOMPARE(at(r.image, {p.x - 3, p.y + d}), inside);
@@ -159,9 +159,9 @@ private slots:
         QCOMPARE(lineColourNear(middle(1, 2)), Red);
         QCOMPARE(lineColourNear(middle(2, 3)), Green);
         // The mean line in blue and a band line in dark purple cross the plot.
-        const int meanY = chart.Series5secAv.PointPosition(0).y;
+        const int meanY = placed(chart.Series5secAv, r).PointPosition(0).y;
         QCOMPARE(at(r.image, {(s.PointPosition(5).x + s.PointPosition(6).x) / 2, meanY}), Blue);
-        QVERIFY(countColour(r.image, chart.plotRect, Purple) > 300);
+        QVERIFY(countColour(r.image, r.layout.plotRect, Purple) > 300);
     }
 
     void gapIsOneStraightSegment()
@@ -169,13 +169,18 @@ private slots:
         ChartContent chart;
         fill(chart, {{3, 2.0, true}, {5, 4.0, false}}, 3.0, 0.6);
         const Rendered r = render(chart);
-        const PixelPoint a = chart.Series5sec.PointPosition(0), b = chart.Series5sec.PointPosition(1);
-        QCOMPARE(a.x, chart.plotRect.left + 5);
-        QCOMPARE(b.x, chart.plotRect.right - 5);
+        const PixelPoint a = placed(chart.Series5sec, r).PointPosition(0), b = placed(chart.Series5sec, r).PointPosition(1);
+        QCOMPARE(a.x, r.layout.plotRect.left + 5);
+        QCOMPARE(b.x, r.layout.plotRect.right - 5);
+        // The reference lines are drawn over the response line: where they cross it, it is
+        // hidden, so those columns are not examined.
+        const int meanY = placed(chart.Series5secAv, r).PointPosition(0).y;
         int onLine = 0, checked = 0;
         for (int x = a.x + 10; x < b.x - 10; x += 7) {
             const double y = a.y + double(b.y - a.y) * (x - a.x) / (b.x - a.x);
             const int yi = int(std::lround(y));
+            if (std::abs(yi - meanY) <= 1)
+                continue;
             ++checked;
             for (int dy = -1; dy <= 1; ++dy)
                 if (r.image.pixelColor(x, yi + dy) == Red) {
@@ -183,8 +188,9 @@ private slots:
                     break;
                 }
         }
+        QVERIFY(checked > 100);
         QCOMPARE(onLine, checked); // in the colour of answer 5, all the way
-        QCOMPARE(countColour(r.image, chart.plotRect, Green), 7 * 7);
+        QCOMPARE(countColour(r.image, r.layout.plotRect, Green), 7 * 7);
     }
 
     void emptyChart()
@@ -193,7 +199,7 @@ private slots:
         chart.titleText = {"Title", ""};
         chart.footText = {"Foot"};
         const Rendered r = render(chart);
-        const PixelRect plot = chart.plotRect;
+        const PixelRect plot = r.layout.plotRect;
         QVERIFY(plot.width() > 800 && plot.height() > 150);
         QCOMPARE(countColour(r.image, plot, Red), 0);
         QCOMPARE(countColour(r.image, plot, Green), 0);
@@ -209,20 +215,20 @@ private slots:
         ChartContent chart;
         fill(chart, {{7, 2.0, true}}, 2.5, 0.4);
         const Rendered r = render(chart);
-        const PixelPoint p = chart.Series5sec.PointPosition(0);
-        QCOMPARE(p.x, (chart.plotRect.left + chart.plotRect.right) / 2);
-        QCOMPARE(countColour(r.image, chart.plotRect, Blue), 0);
-        QCOMPARE(countColour(r.image, chart.plotRect, Purple), 0);
-        QCOMPARE(countColour(r.image, chart.plotRect, Green), 7 * 7);
+        const PixelPoint p = placed(chart.Series5sec, r).PointPosition(0);
+        QCOMPARE(p.x, (r.layout.plotRect.left + r.layout.plotRect.right) / 2);
+        QCOMPARE(countColour(r.image, r.layout.plotRect, Blue), 0);
+        QCOMPARE(countColour(r.image, r.layout.plotRect, Purple), 0);
+        QCOMPARE(countColour(r.image, r.layout.plotRect, Green), 7 * 7);
     }
 
     void equalValuesLieAtTheVerticalMiddle()
     {
         ChartContent chart;
         fill(chart, {{1, 2.0, true}, {2, 2.0, true}, {3, 2.0, false}}, 2.0, 0.0);
-        render(chart);
+        const Rendered r = render(chart);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(chart.Series5sec.PointPosition(i).y, (chart.plotRect.top + chart.plotRect.bottom) / 2);
+            QCOMPARE(placed(chart.Series5sec, r).PointPosition(i).y, (r.layout.plotRect.top + r.layout.plotRect.bottom) / 2);
     }
 
     void negativeBandGivesNegativeLabels()
@@ -241,9 +247,13 @@ private slots:
         const Rendered r = render(chart);
         QVERIFY(r.layout.verticalStep < 1);
         QVERIFY(r.layout.leftLabels.size() >= 4);
-        // Whole-number labels, so neighbours may read the same.
-        for (const AxisLabel &label : r.layout.leftLabels)
-            QVERIFY(label.text == "2" || label.text == "3");
+        // Labels with decimals, so that no two heights read the same.
+        for (std::size_t i = 0; i < r.layout.leftLabels.size(); ++i) {
+            const std::string &text = r.layout.leftLabels[i].text;
+            QVERIFY2(text.starts_with("2.") || text.starts_with("3."), text.c_str());
+            if (i > 0)
+                QVERIFY(text != r.layout.leftLabels[i - 1].text);
+        }
         // The horizontal labels stay whole answers, strictly inside the axis.
         QCOMPARE(r.layout.horizontalStep, 1.0L);
         QCOMPARE(r.layout.bottomLabels.size(), std::size_t{3});
@@ -268,9 +278,9 @@ private slots:
         QFETCH(int, index);
         ChartContent chart;
         fill(chart, {{1, 1.0, true}, {2, 4.0, false}, {3, 1.0, true}, {6, 1.0, true}}, 2.0, 0.6);
-        render(chart);
-        const PixelPoint p = chart.Series5sec.PointPosition(from);
-        QCOMPARE(chart.Series5sec.PointAt(p.x + dx, p.y + dy), index);
+        const PlacedSeries s = placed(chart.Series5sec, render(chart));
+        const PixelPoint p = s.PointPosition(from);
+        QCOMPARE(s.PointAt(p.x + dx, p.y + dy), index);
     }
 
     void pointAtAlongTheLines()
@@ -278,8 +288,8 @@ private slots:
         ChartContent chart;
         // Answers 3 and 5 level, answer 4 unmarked, answer 6 lower: flat and sloped lines.
         fill(chart, {{3, 2.0, true}, {5, 2.0, false}, {6, 1.0, true}}, 1.6, 0.3);
-        render(chart);
-        const TLineSeries &s = chart.Series5sec;
+        const Rendered r = render(chart);
+        const PlacedSeries s = placed(chart.Series5sec, r);
         const PixelPoint a = s.PointPosition(0), b = s.PointPosition(1), c = s.PointPosition(2);
         QCOMPARE(a.y, b.y);
         // Anywhere on the line from answer 3 to 5, away from the markers: answer 3.
@@ -300,7 +310,7 @@ private slots:
         const int my = b.y + int(std::lround(double(c.y - b.y) * (mx - b.x) / (c.x - b.x)));
         QCOMPARE(s.PointAt(mx, my), 1);
         // The mean line (the reference lines never answer) away from the response line.
-        const int meanY = chart.Series5secAv.PointPosition(0).y;
+        const int meanY = placed(chart.Series5secAv, r).PointPosition(0).y;
         QVERIFY(meanY != a.y);
         QCOMPARE(s.PointAt((a.x + b.x) / 2, meanY), -1);
     }
@@ -311,17 +321,16 @@ private slots:
         fill(chart, {{1, 2.0, true}, {12, 3.0, true}}, 2.5, 0.2);
         chart.Series5sec.AddPoint(6.0, 2.5, "six", Colours::Red);
         chart.Series5sec.AddPoint(6.01, 2.51, "six and a bit", Colours::Red);
-        render(chart);
-        const PixelPoint p = chart.Series5sec.PointPosition(2);
-        QCOMPARE(chart.Series5sec.PointAt(p.x, p.y), 1);
-        QCOMPARE(chart.Series5sec.PointAt(p.x + 1, p.y), 1);
+        const PlacedSeries s = placed(chart.Series5sec, render(chart));
+        const PixelPoint p = s.PointPosition(2);
+        QCOMPARE(s.PointAt(p.x, p.y), 1);
+        QCOMPARE(s.PointAt(p.x + 1, p.y), 1);
     }
 
     void emptySeriesFindsNothing()
     {
         ChartContent chart;
-        render(chart);
-        QCOMPARE(chart.Series5sec.PointAt(500, 200), -1);
+        QCOMPARE(placed(chart.Series5sec, render(chart)).PointAt(500, 200), -1);
     }
 
     void widgetDrawsOnlyAfterAChange()
@@ -339,9 +348,67 @@ private slots:
         chart.setBottomAxisTitleCaption("other");
         chart.picture();
         QCOMPARE(chart.drawCount(), drawn + 1);
-        chart.Series5sec().AddPoint(1, 1, "", Colours::Red);
+        chart.series()[0]->AddPoint(1, 1, "", Colours::Red);
         chart.picture();
         QCOMPARE(chart.drawCount(), drawn + 2);
+    }
+
+    // The vertical labels use the separator the numbers were read with; setting the same one
+    // again changes nothing.
+    void labelsTakeTheDecimalSeparator()
+    {
+        TChart chart;
+        chart.resize(1023, 369);
+        for (TLineSeries *series : chart.series()) {
+            series->AddPoint(1, 2.3, "", UseSeriesColor);
+            series->AddPoint(2, 2.5, "", UseSeriesColor);
+        }
+        chart.picture();
+        QCOMPARE(chart.decimalSeparator(), '.');
+        QVERIFY(chart.layout().leftLabels.front().text.find('.') != std::string::npos);
+        const long long drawn = chart.drawCount();
+        chart.setDecimalSeparator(',');
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn + 1);
+        for (const AxisLabel &label : chart.layout().leftLabels)
+            QVERIFY2(label.text.find(',') != std::string::npos && label.text.find('.') == std::string::npos,
+                     label.text.c_str());
+        chart.setDecimalSeparator(',');
+        chart.picture();
+        QCOMPARE(chart.drawCount(), drawn + 1);
+    }
+
+    // Between drawings the chart answers from the layout of the picture on the screen: a
+    // point added since then is placed by those scales, and nothing moves until the chart
+    // is drawn again.
+    void positionsComeFromTheLatestDrawing()
+    {
+        TChart chart;
+        chart.resize(1023, 369);
+        QCOMPARE(chart.PlotRect(), PixelRect{}); // nothing before the first drawing
+        for (TLineSeries *series : chart.series()) {
+            series->AddPoint(1, 2.0, "", UseSeriesColor);
+            series->AddPoint(3, 4.0, "", UseSeriesColor);
+        }
+        chart.picture();
+        const PixelRect plot = chart.PlotRect();
+        QVERIFY(plot.width() > 0);
+        const PixelPoint first = chart.Series5sec().PointPosition(0), last = chart.Series5sec().PointPosition(1);
+        QCOMPARE(first, (PixelPoint{plot.left + 5, plot.bottom - 5}));
+        QCOMPARE(last, (PixelPoint{plot.right - 5, plot.top + 5}));
+
+        chart.series()[0]->AddPoint(2, 3.0, "middle", Colours::Green);
+        QCOMPARE(chart.PlotRect(), plot);
+        QCOMPARE(chart.Series5sec().PointPosition(0), first);
+        QCOMPARE(chart.Series5sec().PointPosition(2), last);
+        const PixelPoint middle = chart.Series5sec().PointPosition(1);
+        QCOMPARE(chart.Series5sec().PointAt(middle.x, middle.y), 1);
+
+        chart.series()[0]->AddPoint(5, 6.0, "", Colours::Green); // widens both ranges
+        QCOMPARE(chart.Series5sec().PointPosition(2), last);
+        chart.picture();
+        QVERIFY(chart.Series5sec().PointPosition(2).x < last.x);
+        QVERIFY(chart.Series5sec().PointPosition(2).y > last.y);
     }
 };
 
