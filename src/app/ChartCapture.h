@@ -2,6 +2,7 @@
 
 #include "GifWriter.h"
 
+class QImage;
 class QWidget;
 
 // The chart's client area as the screen shows it, in the screen's own pixels, for the
@@ -9,7 +10,12 @@ class QWidget;
 // only once the X server and the window manager have taken it away and the window under it
 // has repainted, which under load takes a while; so the copy waits, at most a second, until
 // the screen shows the chart as the chart draws itself. Whatever still differs then is a
-// window of another program over the chart, and belongs to the picture. Where the
-// program's own windows that stay open (the About box) cover the chart, the chart's own
-// pixels take their place. Where the screen cannot be read, the chart as it draws itself.
+// window of another program over the chart, and belongs to the picture. Where the screen
+// cannot show the chart (a part scrolled out of the client area or off the screen) or the
+// program's own windows that stay open (the About box) cover it, the chart's own pixels
+// take their place. Where the screen cannot be read at all, the chart as it draws itself.
 RgbPicture captureChart(QWidget &chart);
+
+// The chart as it draws itself, in the screen's pixels and placed as on the screen: what the
+// screen shows in the chart's area where nothing covers it.
+QImage chartAsDrawn(QWidget &chart);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -18,25 +19,29 @@ RgbPicture rgbPictureFromImage(const QImage &image)
     return picture;
 }
 
-QImage screenImage(const QRect &rectangle)
+QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
 {
     const QString platform = QGuiApplication::platformName();
-    if (platform != u"xcb" && platform != u"windows")
+    const bool x11 = platform == u"xcb";
+    if (!x11 && platform != u"windows")
         return QImage();
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    const qreal scale = primary != nullptr ? primary->devicePixelRatio() : 1.0;
+    const qreal scale = window.devicePixelRatio();
     const auto device = [scale](int logical) { return static_cast<int>(std::lround(logical * scale)); };
 
-    // Each screen gives its own part, in its own pixels; together they make the rectangle.
     QImage copy(device(rectangle.width()), device(rectangle.height()), QImage::Format_RGB32);
     copy.fill(Qt::black);
     QPainter painter(&copy);
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
     for (QScreen *screen : QGuiApplication::screens()) {
-        const QRect part = rectangle.intersected(screen->geometry());
+        const QRect part = rectangle.intersected(screen->geometry().translated(-origin));
         if (part.isEmpty())
             continue;
-        const QPoint local = part.topLeft() - screen->geometry().topLeft();
-        QPixmap grabbed = screen->grabWindow(0, local.x(), local.y(), part.width(), part.height());
+        // On X11 the copy is taken relative to the window, which the X server places to the
+        // pixel; it still comes from the screen, other windows and frames included. Windows
+        // copies from the desktop.
+        QPixmap grabbed = x11 ? screen->grabWindow(window.winId(), part.x(), part.y(), part.width(), part.height())
+                              : screen->grabWindow(0, origin.x() + part.x(), origin.y() + part.y(), part.width(),
+                                                   part.height());
         // Drawn pixel for pixel, not at the size it stands for on the screen.
         grabbed.setDevicePixelRatio(1.0);
         const QPoint at = part.topLeft() - rectangle.topLeft();
@@ -44,13 +49,4 @@ QImage screenImage(const QRect &rectangle)
     }
     painter.end();
     return copy;
-}
-
-bool CaptureScreenRect(const QRect &rectangle, RgbPicture &picture)
-{
-    const QImage copy = screenImage(rectangle);
-    if (copy.isNull())
-        return false;
-    picture = rgbPictureFromImage(copy);
-    return true;
 }

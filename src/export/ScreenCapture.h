@@ -5,16 +5,15 @@
 #include <QRect>
 
 class QImage;
+class QWindow;
 
-// A copy of the screen's pixels in a rectangle given in the windows' global coordinates,
-// whatever lies there: other windows included, the mouse pointer not. The copy holds the
-// screen's own pixels, without resampling: on a screen scaled by 2 a rectangle of
-// 100 × 50 gives 200 × 100. Parts outside every screen are black. False when the platform
-// cannot read the screen (Wayland, offscreen).
-bool CaptureScreenRect(const QRect &rectangle, RgbPicture &picture);
-
-// The same copy as an image, or a null image where the screen cannot be read.
-QImage screenImage(const QRect &rectangle);
+// A copy of what the screen shows over a rectangle of a window's client area (in the
+// window's own coordinates), whatever lies there: other windows included, the mouse
+// pointer not. The copy holds the screen's own pixels, without resampling and placed as the
+// window places its content: on a screen scaled by 2 a rectangle of 100 × 50 gives
+// 200 × 100. Parts off every screen are black. A null image where the platform cannot
+// read the screen (Wayland, offscreen).
+QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle);
 
 // An image's pixels as an RgbPicture.
 RgbPicture rgbPictureFromImage(const QImage &image);

@@ -3,6 +3,7 @@
 #include "ScreenCapture.h"
 #include "TChart.h"
 #include "AnalysisText.h"
+#include "ChartCapture.h"
 #include "TestFiles.h"
 #include "export/GifTestSupport.h"
 
@@ -88,7 +89,7 @@ std::vector<std::uint8_t> bytesOf(const QByteArray &data) { return {data.begin()
 
 // The chart as it draws itself, in the screen's pixels: what a saved picture must show
 // where nothing of another program covers it.
-RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chart->grab().toImage()); }
+RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chartAsDrawn(*chart)); }
 
 // Whether a saved GIF holds exactly that picture.
 void compareWithChart(const QString &fileName, TChart *chart)
