@@ -1,6 +1,7 @@
 #include "About.h"
 #include "CommandHandler.h"
 #include "KLan.h"
+#include "ProgramDataFolder.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
 
-    TForm1 form;
+    TForm1 form(programDataFolder());
     TAboutBox aboutBox(form);
     form.setAboutBox(&aboutBox);
     form.showMaximized();
