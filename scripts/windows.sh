@@ -164,7 +164,7 @@ step "Packing $build/TQAnalysis-win64.zip"
 stage=$build/package/TQAnalysis
 rm -rf "$build/package" "$build/TQAnalysis-win64.zip"
 mkdir -p "$stage/Results"
-cp "$build/bin/tqan.exe" "$stage/"
+$triplet-strip -o "$stage/tqan.exe" "$build/bin/tqan.exe"
 cp -r "$root/samples" "$stage/Data"
 (cd "$build/package" && zip -qr "$build/TQAnalysis-win64.zip" TQAnalysis)
 echo "Windows build: $build/TQAnalysis-win64.zip"
