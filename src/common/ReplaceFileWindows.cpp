@@ -82,8 +82,8 @@ void writeAll(HANDLE file, std::string_view bytes)
 
 std::string displayName(const std::filesystem::path &fileName)
 {
-    // The name as Windows writes it, with backslashes, whichever separators it was given.
-    const std::u8string name = std::filesystem::path(fileName).make_preferred().u8string();
+    // The name as it was given (Qt's dialogs give "/" as the separator), in UTF-8.
+    const std::u8string name = fileName.u8string();
     return std::string(reinterpret_cast<const char *>(name.data()), name.size());
 }
 

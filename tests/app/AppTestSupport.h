@@ -6,7 +6,9 @@
 #include "About.h"
 #include "KLan.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -92,6 +94,10 @@ inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
     auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
     QVERIFY(edit != nullptr);
     edit->setText(name);
+    // The completion list may already have opened for the text (on Windows it does at
+    // once); Enter would then go to the list, which takes it without accepting the dialog.
+    if (QCompleter *completer = edit->completer())
+        completer->popup()->hide();
     QTest::keyClick(edit, Qt::Key_Return);
 }
 

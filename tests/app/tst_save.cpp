@@ -221,7 +221,7 @@ private slots:
         auto program = programWithSample();
         ReadOnlyFolder folder(program->resultsFolder());
         if (!folder.ok())
-            QSKIP("cannot make a read-only folder here");
+            QSKIP(ReadOnlyFolder::reason());
         for (const QString &name : {QString("/1047 TQ.txt"), QString("/1047 TQ.gif")}) {
             auto error = catchMessageBox();
             save(name.endsWith("txt") ? program->form->mmSaveAnalysis : program->form->mmSaveChart5sec,
@@ -238,7 +238,7 @@ private slots:
         // Room for the two previous files and nothing more.
         SmallFileSystem folder(program->resultsFolder(), "size=8k");
         if (!folder.ok())
-            QSKIP("mounting a small file system needs root");
+            QSKIP(SmallFileSystem::reason());
         const QString text = program->resultsFolder() + "/a.txt";
         const QString picture = program->resultsFolder() + "/a.gif";
         writeFile(text, "previous text");

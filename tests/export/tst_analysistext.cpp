@@ -96,7 +96,7 @@ private slots:
         QTemporaryDir dir;
         SmallFileSystem disk(dir.path(), "size=16k");
         if (!disk.ok())
-            QSKIP("mounting a small file system needs root");
+            QSKIP(SmallFileSystem::reason());
         const QString name = dir.filePath("17 TQ.txt");
         QCOMPARE(saveError(name, "previous"), QString());
         QCOMPARE(saveError(name, QString(100000, 'x')), QString("Stream write error"));
