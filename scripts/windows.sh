@@ -151,13 +151,16 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     # A new prefix finishes its set-up in the background; until then it shows no window.
     wineserver -w
 fi
-# The server and Wine's background services started now, outside CTest: a service started
-# by the first test would keep CTest's output pipe open until it ends by itself.
+# The server and Wine's background services start now, outside CTest: a service started by
+# the first test would keep CTest's output pipe open until it ends by itself. Wine passes no
+# QT_* variable from Linux, so Qt Test's one setting goes into the prefix's environment: it
+# writes to the console only when told that stderr is one.
 wineserver -p
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f >/dev/null 2>&1 </dev/null
 
 cd "$build"
-ctest --output-on-failure --timeout 300
+# Wine says at every start that it cannot read the root device's volume label; nothing uses it.
+ctest --output-on-failure --timeout 300 2>&1 | grep -v 'FS volume label and serial are not available'
 
 # --- The portable zip -----------------------------------------------------------------
 step "Packing $build/TQAnalysis-win64.zip"

@@ -139,6 +139,8 @@ void TAboutBox::showBox()
     if (!m_shownBefore) {
         m_shownBefore = true;
         const QScreen *screen = m_form.screen();
+        // The frame is known once the window exists; Windows makes it only when asked.
+        winId();
         const QSize frame = frameGeometry().size().expandedTo(size());
         move(centredOnScreen(screen->geometry().size(), frame) + screen->geometry().topLeft());
     }

@@ -6,9 +6,7 @@
 #include "About.h"
 #include "KLan.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -93,11 +91,12 @@ inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
 {
     auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
     QVERIFY(edit != nullptr);
+    // Typed into the field that has the focus, as a user types: only then does the text
+    // replace the file left selected in the list by the dialog's last use. (Under Wine the
+    // window manager may not activate the dialog by itself.)
+    QApplication::setActiveWindow(dialog);
+    edit->setFocus();
     edit->setText(name);
-    // The completion list may already have opened for the text (on Windows it does at
-    // once); Enter would then go to the list, which takes it without accepting the dialog.
-    if (QCompleter *completer = edit->completer())
-        completer->popup()->hide();
     QTest::keyClick(edit, Qt::Key_Return);
 }
 

@@ -172,10 +172,14 @@ private slots:
         const PixelPoint a = chart.Series5sec.PointPosition(0), b = chart.Series5sec.PointPosition(1);
         QCOMPARE(a.x, chart.plotRect.left + 5);
         QCOMPARE(b.x, chart.plotRect.right - 5);
+        // The mean line, drawn later, crosses the segment: a sample there shows its blue.
+        const int meanY = chart.Series5secAv.PointPosition(0).y;
         int onLine = 0, checked = 0;
         for (int x = a.x + 10; x < b.x - 10; x += 7) {
             const double y = a.y + double(b.y - a.y) * (x - a.x) / (b.x - a.x);
             const int yi = int(std::lround(y));
+            if (std::abs(yi - meanY) <= 2)
+                continue;
             ++checked;
             for (int dy = -1; dy <= 1; ++dy)
                 if (r.image.pixelColor(x, yi + dy) == Red) {
