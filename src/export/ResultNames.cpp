@@ -1,13 +1,16 @@
 #include "ResultNames.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::string fileNameSafeCode(const std::string &subjectCode)
 {
     std::string safe = subjectCode;
     for (char &c : safe) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+        // Windows names cannot hold : * ? " < > |; they are replaced everywhere, so that a
+        // file saved on Linux keeps its name when it is copied to a Windows PC.
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F || std::strchr(":*?\"<>|", c) != nullptr)
             c = '_';
     }
     if (!safe.empty() && std::all_of(safe.begin(), safe.end(), [](char c) { return c == '.'; }))

@@ -3,7 +3,8 @@
 #include <string>
 
 // The subject code as part of a file name that stays directly in the Results folder: path
-// separators and control characters become "_", and so does a code of dots only; any other
+// separators, control characters and the characters that Windows names may not hold
+// (: * ? " < > |) become "_", and so does a code of dots only; any other
 // code (digits, letters, blanks, Cyrillic) is kept as it is. UTF-8 in and out.
 std::string fileNameSafeCode(const std::string &subjectCode);
 

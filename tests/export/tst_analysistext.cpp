@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("backslash") << "a\\b" << "/p/Results/a_b TQ.txt";
         QTest::newRow("control characters") << "a\tb\x01" << "/p/Results/a_b_ TQ.txt";
         QTest::newRow("only dots") << ".." << "/p/Results/__ TQ.txt";
+        QTest::newRow("not in Windows names") << "a:b*c?d\"e<f>g|h" << "/p/Results/a_b_c_d_e_f_g_h TQ.txt";
     }
 
     void safeCodes()
