@@ -3,7 +3,8 @@
 # this machine does not have yet (with sudo when not root).
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev fonts-liberation2 xvfb xauth libgif-dev libcgif-dev libbenchmark-dev)
+packages=(cmake make g++ qt6-base-dev qt6-translations-l10n fonts-liberation2 xvfb xauth openbox x11-utils xdotool
+    libgif-dev libcgif-dev libbenchmark-dev)
 if [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi

@@ -18,5 +18,13 @@ else
 fi
 
 cd "$BUILD_DIR"
-# One virtual X server for the run; CTest runs the tests one after another on it.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure --timeout 300
+# A virtual X server for each pass; CTest runs the tests one after another on it. The
+# window tests run where users are: under a window manager, once more with every core
+# busy, and without a window manager, as some desktops are.
+desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$root/scripts/with-desktop.sh" "$@"; }
+echo "== every test, under the openbox window manager"
+desktop --wm -- ctest --output-on-failure --timeout 300
+echo "== window tests, under openbox, every core busy"
+desktop --wm --load -- ctest -L window --output-on-failure --timeout 300
+echo "== window tests, no window manager"
+desktop -- ctest -L window --output-on-failure --timeout 300

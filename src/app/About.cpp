@@ -3,12 +3,15 @@
 #include "KLan.h"
 #include "Pictures.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -24,7 +27,7 @@ protected:
         QPainter painter(this);
         const QColor light = palette().color(QPalette::Light);
         const QColor dark = palette().color(QPalette::Dark);
-        const QRect outer = rect().adjusted(0, 0, -1, -1);
+        const QRect outer = rect();
         const QRect inner = outer.adjusted(1, 1, -1, -1);
         drawBevel(painter, outer, dark, light);
         drawBevel(painter, inner, light, dark);
@@ -134,25 +137,67 @@ TAboutBox::TAboutBox(TForm1 &form)
 
 void TAboutBox::showBox()
 {
-    if (isVisible())
+    // A box on the screen, in front or behind, is left as it is; a minimised one is not on
+    // the screen and comes back.
+    if (isVisible() && !isMinimized())
         return;
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        const QScreen *screen = m_form.screen();
-        // The frame is known once the window exists; Windows makes it only when asked.
-        winId();
-        const QSize frame = frameGeometry().size().expandedTo(size());
-        move(centredOnScreen(screen->geometry().size(), frame) + screen->geometry().topLeft());
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    const bool first = !m_shownBefore;
+    m_shownBefore = true;
+    if (first) {
+        // The window manager's frame is known only once the box is on the screen; until
+        // then the main window's frame, drawn by the same window manager, stands in for it.
+        const QMargins frame = m_form.windowHandle() != nullptr ? m_form.windowHandle()->frameMargins() : QMargins();
+        m_firstPlace = centredPlace(size().grownBy(frame));
+        move(m_firstPlace);
     }
     show();
     raise();
     activateWindow();
+    if (first) {
+        // Centre by the real frame once the window manager has put it on.
+        QTimer::singleShot(0, this, [this] { centreByFrame(0); });
+    }
+}
+
+QPoint TAboutBox::centredPlace(const QSize &frame) const
+{
+    const QRect screen = m_form.screen()->geometry();
+    return centredOnScreen(screen.size(), frame) + screen.topLeft();
+}
+
+void TAboutBox::centreByFrame(int attempt)
+{
+    if (!isVisible())
+        return;
+    // The window manager adds its frame a moment after the box is mapped; once it has, the
+    // box is centred by it, unless the user has moved it meanwhile. Without a window
+    // manager there is no frame and the place given before showing is already right.
+    if (windowHandle()->frameMargins().isNull()) {
+        if (attempt < 40)
+            QTimer::singleShot(25, this, [this, attempt] { centreByFrame(attempt + 1); });
+        return;
+    }
+    const QPoint place = centredPlace(frameGeometry().size());
+    if (frameGeometry().topLeft() == m_firstPlace && place != m_firstPlace)
+        move(place);
 }
 
 void TAboutBox::OKButtonClick()
 {
     hide();
     m_form.mmOpen->setEnabled(true);
+}
+
+void TAboutBox::hideEvent(QHideEvent *event)
+{
+    // However the box goes (OK, its close button, Alt+F4), the keyboard goes back to the
+    // main window; without a window manager nobody else would give it there.
+    const QWidget *active = QApplication::activeWindow();
+    if ((active == this || active == nullptr) && m_form.isVisible() && !m_form.isMinimized())
+        m_form.activateWindow();
+    QDialog::hideEvent(event);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent *event)

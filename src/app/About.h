@@ -34,10 +34,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    QPoint centredPlace(const QSize &frame) const;
+    void centreByFrame(int attempt);
+
     TForm1 &m_form;
     bool m_shownBefore = false;
+    QPoint m_firstPlace;
 };
 
 // Where a window of the given frame size stands centred on a screen: integer halves of the

@@ -2,8 +2,6 @@
 
 #include "UserError.h"
 
-#include <QMessageBox>
-
 #include <new>
 
 QString withFullStop(const QString &message)
@@ -26,6 +24,5 @@ void runCommand(QWidget *owner, const std::function<void()> &command)
     } catch (const std::exception &error) {
         message = QString::fromStdString(error.what());
     }
-    QMessageBox box(QMessageBox::Critical, ProgramTitle, withFullStop(message), QMessageBox::Ok, owner);
-    box.exec();
+    showError(owner, withFullStop(message));
 }

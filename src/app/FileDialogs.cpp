@@ -1,9 +1,15 @@
 #include "FileDialogs.h"
 
-#include <QFileDialog>
+#include "MessageBoxes.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+
+#include <climits>
 
 FileFilter FileFilter::parse(const QString &filter)
 {
@@ -46,15 +52,59 @@ private:
     FileFilter m_filter;
 };
 
+// The longest file name the file systems of the program's users take, in bytes.
+constexpr qsizetype NameLimit = NAME_MAX;
+
 } // namespace
 
-void setFileFilter(QFileDialog &dialog, const QString &filter)
+FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) : QFileDialog(parent)
 {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(mode);
+    // A typed name of a missing file is accepted, so that reading it reports it.
+    setFileMode(QFileDialog::AnyFile);
+    setSizeGripEnabled(true);
+    // The question before replacing a file is this dialog's own (see accept()).
+    setOption(QFileDialog::DontConfirmOverwrite);
+
     const FileFilter parsed = FileFilter::parse(filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new FilterProxy(parsed, &dialog));
-    dialog.setNameFilter(parsed.label);
+    setProxyModel(new FilterProxy(parsed, this));
+    setNameFilter(parsed.label);
     // Qt would read the label's parentheses as its own patterns; the proxy filters instead.
-    if (auto *files = qobject_cast<QFileSystemModel *>(dialog.proxyModel()->sourceModel()))
+    if (auto *files = qobject_cast<QFileSystemModel *>(proxyModel()->sourceModel()))
         files->setNameFilters({});
+}
+
+QLineEdit *FileDialog::nameField() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
+
+QString FileDialog::run()
+{
+    if (runModal(*this) != QDialog::Accepted || selectedFiles().isEmpty())
+        return QString();
+    return selectedFiles().constFirst();
+}
+
+void FileDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+        const QFileInfo chosen(files.constFirst());
+        if (!chosen.exists() && QFile::encodeName(chosen.fileName()).size() > NameLimit) {
+            showWarning(this, windowTitle(), QStringLiteral("Имя файла слишком длинное."));
+            return;
+        }
+        if (acceptMode() == AcceptSave && m_confirmOverwrite && chosen.exists() && !chosen.isDir() &&
+            !askReplace(this, windowTitle(), chosen.fileName()))
+            return;
+    }
+    QFileDialog::accept();
+}
+
+void FileDialog::done(int result)
+{
+    // Enter in the name field closes the dialog while the completion list may still be
+    // open; that list is a window of its own, which would stay and hold the mouse.
+    if (QLineEdit *field = nameField(); field != nullptr && field->completer() != nullptr)
+        field->completer()->popup()->hide();
+    QFileDialog::done(result);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 
-class QFileDialog;
+class QLineEdit;
 
 // A file filter written as "label|pattern;pattern": the dialog shows the label and lists
 // the folders and the files whose names match a pattern. Matching ignores case and a
@@ -23,5 +23,29 @@ struct FileFilter
 inline const QString OpenFilter = QStringLiteral("Data files (*.txt;*.cry)|*.TXT;*CRY");
 inline const QString SaveFilter = QStringLiteral("Reults files (*.txt;*gif)|*.TXT;*GIF");
 
-// Gives a (non-native) file dialog the filter.
-void setFileFilter(QFileDialog &dialog, const QString &filter);
+// The program's file dialogs: Qt's own widgets (the same on every desktop), with the
+// filter above, resizable. A save dialog asks before an existing file is replaced, itself,
+// in plain text; a name too long for the file system is refused with a word rather than
+// silently; and closing the dialog from its name field never leaves the name completion's
+// list behind on the screen.
+class FileDialog : public QFileDialog
+{
+public:
+    FileDialog(QWidget *parent, AcceptMode mode, const QString &filter);
+
+    // Whether a save dialog asks before an existing file is replaced (on at first).
+    bool confirmsOverwrite() const { return m_confirmOverwrite; }
+    void setConfirmOverwrite(bool confirm) { m_confirmOverwrite = confirm; }
+
+    // The name field, into which the user types.
+    QLineEdit *nameField() const;
+
+    // Runs the dialog; the confirmed name, or an empty string when the user cancelled.
+    QString run();
+
+    void accept() override;
+    void done(int result) override;
+
+private:
+    bool m_confirmOverwrite = true;
+};

@@ -1,19 +1,19 @@
 #include "KLan.h"
 
 #include "About.h"
-#include "AnalysisText.h"
 #include "AccessKeys.h"
+#include "AnalysisText.h"
 #include "BusyCursor.h"
+#include "ChartCapture.h"
 #include "CommandHandler.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
 #include "NativePath.h"
 #include "NumberConversion.h"
 #include "Pictures.h"
-#include "ResultNames.h"
 #include "ReadResultsFile.h"
+#include "ResultNames.h"
 #include "ResultsFile.h"
-#include "ScreenCapture.h"
 #include "TChart.h"
 #include "UserError.h"
 #include "WindowMenu.h"
@@ -23,24 +23,24 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QShortcut>
-#include <QToolButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
+// How long after being maximised the window looks whether a window manager has done it.
+constexpr int MaximiseCheckMs = 200;
+
 const QString MainCaption = QStringLiteral("VORKA.TQ - Диагностика кратковременной образной памяти");
-constexpr int ClientWidth = 1024;
-constexpr int ClientHeight = 730;
 
 QString qt(const std::string &utf8) { return QString::fromStdString(utf8); }
 } // namespace
@@ -64,22 +64,17 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
     buildMenu();
     buildWorkArea();
     FormCreate();
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    resize(ClientSize + QSize(0, menuBar()->sizeHint().height()));
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::buildMenu()
 {
-    windowMenu = new WindowMenu(*this);
-    menuBar()->setCornerWidget(windowMenu->button(), Qt::TopLeftCorner);
-    connect(windowMenu, &WindowMenu::command, this, &TForm1::windowMenuCommand);
-    auto *altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(altSpace, &QShortcut::activated, windowMenu, &WindowMenu::open);
-
     auto *barStyle = new MenuBarStyle;
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
+
     const QStringList barCaptions = withAccessKeys({QStringLiteral("Data"), QStringLiteral("Save")});
     mmOpen = menuBar()->addAction(Pictures::menuIcon(QStringLiteral("head_tick")), barCaptions[0]);
     mmSaveMenu = new QMenu(barCaptions[1], this);
@@ -89,6 +84,19 @@ void TForm1::buildMenu()
     mmSaveAnalysis = mmSaveMenu->addAction(Pictures::menuIcon(QStringLiteral("sheet_pen")), saveCaptions[0]);
     mmSaveChart5sec = mmSaveMenu->addAction(Pictures::menuIcon(QStringLiteral("chart_axes")), saveCaptions[1]);
 
+    // The window menu comes first in the bar. Alt+Space opens it where the desktop passes
+    // that key on; F10, like Alt alone, takes the keyboard to the menu bar.
+    windowMenu = new WindowMenu(*this);
+    connect(windowMenu, &WindowMenu::command, this, &TForm1::windowMenuCommand);
+    auto *altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(altSpace, &QShortcut::activated, windowMenu, &WindowMenu::open);
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { MenuBarStyle::enterKeyboardMode(*menuBar()); });
+
+    // Popup menus are windows of their own and do not take the window's font by themselves.
+    for (QMenu *menu : {windowMenu->menu(), mmSaveMenu})
+        menu->setFont(font());
+
     connect(mmOpen, &QAction::triggered, this, [this] { runCommand(this, [this] { mmOpenClick(); }); });
     connect(mmSaveAnalysis, &QAction::triggered, this, [this] { runCommand(this, [this] { mmSaveAnalysisClick(); }); });
     connect(mmSaveChart5sec, &QAction::triggered, this, [this] { runCommand(this, [this] { btSaveClick(); }); });
@@ -96,18 +104,26 @@ void TForm1::buildMenu()
 
 void TForm1::buildWorkArea()
 {
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    // The client area holds the design's fixed layout; it scrolls only where the window is
+    // smaller than the design (a small screen, a large scale), so that every part of the
+    // chart and the pane can be reached.
+    clientArea = new QScrollArea(this);
+    clientArea->setFrameShape(QFrame::NoFrame);
+    clientArea->setWidgetResizable(false);
+    clientArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCentralWidget(clientArea);
 
+    auto *client = new QWidget;
+    client->setFixedSize(ClientSize);
     Bevel1 = new QFrame(client);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(0, 0, 1032, 2);
 
-    // The work area fills the client area; what it holds keeps its fixed place and size.
+    // The work area covers the whole client area, Bevel1 included, once it is shown.
     paWork = new QWidget(client);
-    auto *fill = new QGridLayout(client);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(paWork, 0, 0);
+    paWork->setGeometry(QRect(QPoint(0, 0), ClientSize));
+    paWork->setAutoFillBackground(true);
+    clientArea->setWidget(client);
 
     Chart5sec = new TChart(paWork);
     Chart5sec->setGeometry(1, 1, 1023, 369);
@@ -122,14 +138,20 @@ void TForm1::buildWorkArea()
     meAnalysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     meAnalysis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meAnalysis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a missing file is accepted, so that the reading reports it.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
+FileDialog &TForm1::OpenDialog1()
+{
+    if (m_openDialog == nullptr)
+        m_openDialog = new FileDialog(this, QFileDialog::AcceptOpen, OpenFilter);
+    return *m_openDialog;
+}
+
+FileDialog &TForm1::SaveDialog()
+{
+    if (m_saveDialog == nullptr)
+        m_saveDialog = new FileDialog(this, QFileDialog::AcceptSave, SaveFilter);
+    return *m_saveDialog;
 }
 
 void TForm1::FormCreate()
@@ -140,8 +162,8 @@ void TForm1::FormCreate()
     mmSave->setEnabled(false);
     mmOpen->setEnabled(false);
     paWork->hide();
-    setFileFilter(*SaveDialog, SaveFilter);
-    setFileFilter(*OpenDialog1, OpenFilter);
+    // The dialogs, with their filters, are made when first used: most runs need at most one
+    // of them, and building them is most of what starting would cost.
     m_decimalSeparator = regionalDecimalSeparator();
 }
 
@@ -159,7 +181,43 @@ void TForm1::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
         m_decimalSeparator = regionalDecimalSeparator();
+    if (event->type() == QEvent::WindowStateChange) {
+        keepRestoredSize();
+        if (isMaximized())
+            QTimer::singleShot(MaximiseCheckMs, this, &TForm1::fillScreenWithoutWindowManager);
+    }
     QMainWindow::changeEvent(event);
+}
+
+// Maximising is the window manager's work; where none runs, a maximised window would keep
+// its restored size. A window that the window manager has framed has its margins by now.
+void TForm1::fillScreenWithoutWindowManager()
+{
+    if (!isMaximized() || windowHandle() == nullptr || !windowHandle()->frameMargins().isNull())
+        return;
+    const QRect available = screen()->availableGeometry();
+    if (geometry() != available)
+        windowHandle()->setGeometry(available); // the widget's own setGeometry would un-maximise it
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    keepRestoredSize();
+}
+
+// The border is fixed: in the restored state the client area keeps the design's size. The
+// window manager is not told so, since it then refuses to maximise the window; a size that
+// a border drag gave it is undone instead.
+void TForm1::keepRestoredSize()
+{
+    const QSize restored = ClientSize + QSize(0, menuBar()->sizeHint().height());
+    if (windowState() != Qt::WindowNoState || size() == restored)
+        return;
+    QTimer::singleShot(0, this, [this, restored] {
+        if (windowState() == Qt::WindowNoState && size() != restored)
+            resize(restored);
+    });
 }
 
 void TForm1::windowMenuCommand(unsigned value)
@@ -171,12 +229,13 @@ void TForm1::windowMenuCommand(unsigned value)
 
 void TForm1::mmOpenClick()
 {
-    OpenDialog1->setWindowTitle(QStringLiteral("Данные по методике \"Образная память\""));
-    OpenDialog1->setDirectory(AppDir + QStringLiteral("Data"));
-    OpenDialog1->selectFile(QString());
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    FileDialog &dialog = OpenDialog1();
+    dialog.setWindowTitle(QStringLiteral("Данные по методике \"Образная память\""));
+    dialog.setDirectory(AppDir + QStringLiteral("Data"));
+    dialog.selectFile(QString());
+    const QString fileName = dialog.run();
+    if (fileName.isEmpty())
         return;
-    const QString fileName = OpenDialog1->selectedFiles().constFirst();
 
     BusyCursor busy;
     // Everything is read and converted before the window changes: a file that fails leaves
@@ -236,22 +295,14 @@ QString TForm1::proposedName(const char *suffix) const
     return QString::fromStdString(proposedResultName(AppDir.toStdString(), SubjectCode, suffix));
 }
 
-// Runs the save dialog; the confirmed name exactly as the dialog returns it, or an empty
-// string when the user cancelled.
-QString TForm1::runSaveDialog()
-{
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty())
-        return QString();
-    return SaveDialog->selectedFiles().constFirst();
-}
-
 void TForm1::mmSaveAnalysisClick()
 {
-    SaveDialog->setWindowTitle(QStringLiteral("Запись результатов анализа в txt.файл"));
+    FileDialog &dialog = SaveDialog();
+    dialog.setWindowTitle(QStringLiteral("Запись результатов анализа в txt.файл"));
     // The proposed name carries its folder; the starting folder stays as the last command
     // left it.
-    SaveDialog->selectFile(proposedName(" TQ.txt"));
-    const QString fileName = runSaveDialog();
+    dialog.selectFile(proposedName(" TQ.txt"));
+    const QString fileName = dialog.run();
     if (fileName.isEmpty())
         return;
     writeAnalysisFile(fileName, meAnalysis->document()->toRawText());
@@ -259,35 +310,23 @@ void TForm1::mmSaveAnalysisClick()
 
 void TForm1::btSaveClick()
 {
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-    SaveDialog->setDirectory(AppDir + QStringLiteral("Results"));
-    SaveDialog->setWindowTitle(QStringLiteral("Запись времени ответов в gif-файл"));
-    SaveDialog->selectFile(proposedName(" TQ.gif"));
-    QString fileName = runSaveDialog();
+    FileDialog &dialog = SaveDialog();
+    dialog.setConfirmOverwrite(true);
+    dialog.setDirectory(AppDir + QStringLiteral("Results"));
+    dialog.setWindowTitle(QStringLiteral("Запись времени ответов в gif-файл"));
+    dialog.selectFile(proposedName(" TQ.gif"));
+    QString fileName = dialog.run();
     if (fileName.isEmpty())
         return;
-
-    // Let the window repaint where the dialog was, so that the screen shows the whole chart.
-    QGuiApplication::sync();
-    QCoreApplication::processEvents();
-
     if (!fileName.endsWith(QStringLiteral(".gif"), Qt::CaseSensitive)) {
         fileName += QStringLiteral(".gif");
         // The dialog asked only about the name as chosen: ask again for the name written.
-        if (QFileInfo::exists(fileName) &&
-            QMessageBox::question(this, ProgramTitle,
-                                  QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(fileName)) !=
-                QMessageBox::Yes)
+        if (QFileInfo::exists(fileName) && !askReplace(this, ProgramTitle, QFileInfo(fileName).fileName()))
             return;
     }
 
-    auto picture = std::make_shared<RgbPicture>();
-    const QRect area(Chart5sec->mapToGlobal(QPoint(0, 0)), Chart5sec->size());
-    if (!CaptureScreenRect(area, *picture)) {
-        // No screen to read (Wayland, offscreen): the chart as it draws itself.
-        *picture = rgbPictureFromImage(Chart5sec->picture());
-    }
+    // Every question has been asked; the copy waits until their boxes have left the screen.
     TGIFImage image;
-    image.AssignPicture(picture);
+    image.AssignPicture(std::make_shared<RgbPicture>(captureChart(*Chart5sec)));
     image.WriteGifFile(nativePath(fileName));
 }

@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 
+class FileDialog;
 class QAction;
-class QFileDialog;
 class QFrame;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class TAboutBox;
 class TChart;
 class WindowMenu;
@@ -30,6 +31,9 @@ public:
 
     static QString programFolder();
 
+    // The client area's designed size; the window's restored client area keeps it.
+    static constexpr QSize ClientSize{1024, 730};
+
     void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
 
     // The handler of the window-menu commands: only the exact value 1025 shows the About
@@ -47,6 +51,10 @@ public:
     char decimalSeparator() const { return m_decimalSeparator; }
     void setDecimalSeparator(char separator) { m_decimalSeparator = separator; }
 
+    // The file dialogs, made when first used; each keeps its settings from use to use.
+    FileDialog &OpenDialog1();
+    FileDialog &SaveDialog();
+
     // Program-wide values.
     QString AppDir;
     std::string SubjectName; // UTF-8
@@ -63,13 +71,14 @@ public:
     QMenu *mmSaveMenu = nullptr;
     QAction *mmSaveAnalysis = nullptr;
     QAction *mmSaveChart5sec = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog = nullptr;
     WindowMenu *windowMenu = nullptr;
+    // The client area, which scrolls where the window is smaller than the design.
+    QScrollArea *clientArea = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
@@ -78,9 +87,12 @@ private:
     void buildWorkArea();
     void showExamination(const Examination &examination);
     QString proposedName(const char *suffix) const;
-    QString runSaveDialog();
+    void keepRestoredSize();
+    void fillScreenWithoutWindowManager();
 
     TAboutBox *m_aboutBox = nullptr;
+    FileDialog *m_openDialog = nullptr;
+    FileDialog *m_saveDialog = nullptr;
     char m_decimalSeparator = '.';
 };
 

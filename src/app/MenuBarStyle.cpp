@@ -1,5 +1,8 @@
 #include "MenuBarStyle.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
@@ -7,6 +10,25 @@ namespace {
 constexpr int Cell = 16;
 constexpr int Gap = 4;
 } // namespace
+
+int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                            QStyleHintReturn *returnData) const
+{
+    if (hint == SH_MenuBar_AltKeyNavigation)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void MenuBarStyle::enterKeyboardMode(QMenuBar &bar)
+{
+    // The bar watches its window for Alt pressed and released with no other key between;
+    // it is given just those two events. (A key event of Alt reports the Alt modifier
+    // turned over: none given here reads as Alt held.)
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar.window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar.window(), &release);
+}
 
 QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                      const QWidget *widget) const
@@ -18,6 +40,8 @@ QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
     textOnly.icon = QIcon();
     const QSize textSize = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
     const QSize base = QProxyStyle::sizeFromContents(type, &textOnly, textSize, widget);
+    if (item->text.isEmpty())
+        return {Cell + 2 * Gap, std::max(base.height(), Cell + 4)};
     return {base.width() + Cell + Gap, std::max(base.height(), Cell + 4)};
 }
 

@@ -3,19 +3,18 @@
 #include "Pictures.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
-#include <QToolButton>
-#include <QWidget>
+#include <QMenuBar>
 #include <QWindow>
 
-WindowMenu::WindowMenu(QWidget &window) : QObject(&window), m_window(window)
+WindowMenu::WindowMenu(QMainWindow &window) : QObject(&window), m_window(window)
 {
-    m_button = new QToolButton(&window);
-    m_button->setIcon(QIcon(Pictures::programIcon()));
-    m_button->setAutoRaise(true);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setToolTip(QStringLiteral("Меню окна"));
     m_menu = new QMenu(&window);
+    m_menu->setIcon(QIcon(Pictures::programIcon()));
+    m_menu->setToolTip(QStringLiteral("Меню окна"));
+    QMenuBar *bar = window.menuBar();
+    bar->insertMenu(bar->actions().value(0), m_menu);
 
     const std::pair<const char *, unsigned> standard[] = {
         {"Восстановить", WindowCommand::Restore}, {"Переместить", WindowCommand::Move},
@@ -28,8 +27,9 @@ WindowMenu::WindowMenu(QWidget &window) : QObject(&window), m_window(window)
     }
     connect(m_menu, &QMenu::aboutToShow, this, &WindowMenu::updateEntries);
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { emit command(action->data().toUInt()); });
-    connect(m_button, &QToolButton::clicked, this, &WindowMenu::open);
 }
+
+QAction *WindowMenu::menuAction() const { return m_menu->menuAction(); }
 
 void WindowMenu::appendEntry(const QString &caption, unsigned command)
 {
@@ -37,7 +37,11 @@ void WindowMenu::appendEntry(const QString &caption, unsigned command)
     m_menu->addAction(caption)->setData(command);
 }
 
-void WindowMenu::open() { m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height()))); }
+void WindowMenu::open()
+{
+    m_window.activateWindow();
+    m_window.menuBar()->setActiveAction(menuAction());
+}
 
 void WindowMenu::updateEntries()
 {
@@ -50,8 +54,11 @@ void WindowMenu::updateEntries()
             action->setEnabled(maximised || minimised);
             break;
         case WindowCommand::Move:
-        case WindowCommand::Size:
             action->setEnabled(!maximised && !minimised);
+            break;
+        case WindowCommand::Size:
+            // The window has a fixed size: it can be maximised, never sized.
+            action->setEnabled(false);
             break;
         case WindowCommand::Minimize:
             action->setEnabled(!minimised);
@@ -75,10 +82,6 @@ void WindowMenu::defaultHandling(QWidget &window, unsigned command)
         if (QWindow *handle = window.windowHandle())
             handle->startSystemMove();
         break;
-    case WindowCommand::Size:
-        if (QWindow *handle = window.windowHandle())
-            handle->startSystemResize(Qt::RightEdge | Qt::BottomEdge);
-        break;
     case WindowCommand::Minimize:
         window.showMinimized();
         break;
@@ -89,6 +92,7 @@ void WindowMenu::defaultHandling(QWidget &window, unsigned command)
         window.close();
         break;
     default:
+        // Size among them: the window's size is fixed.
         break;
     }
 }

@@ -2,14 +2,15 @@
 
 #include <QObject>
 
+class QAction;
+class QMainWindow;
 class QMenu;
-class QToolButton;
-class QWidget;
 
 // X11 gives a program no way to add entries to the window manager's menu of its window, so
-// the main window carries its own: a button with the program's icon at the left end of the
-// menu bar, opened by a click or Alt+Space. Every entry reports its command value to one
-// handler, as the window manager's menu would.
+// the main window carries its own: the first item of its menu bar, shown as the program's
+// icon, reached like any menu (a click, F10 or Alt alone, then Down or Enter) and by
+// Alt+Space where the desktop passes that key on. Every entry reports its command value to
+// one handler, as the window manager's menu would.
 namespace WindowCommand {
 constexpr unsigned Size = 0xF000;
 constexpr unsigned Move = 0xF010;
@@ -26,16 +27,17 @@ class WindowMenu : public QObject
     Q_OBJECT
 
 public:
-    // Builds the button and its menu for `window`; the button is to be placed by the caller.
-    explicit WindowMenu(QWidget &window);
+    // Puts the menu, with the standard entries, first in the window's menu bar.
+    explicit WindowMenu(QMainWindow &window);
 
-    QToolButton *button() const { return m_button; }
     QMenu *menu() const { return m_menu; }
+    // The menu's item in the menu bar.
+    QAction *menuAction() const;
 
     // Appends a separator and then an entry with the given command value.
     void appendEntry(const QString &caption, unsigned command);
 
-    // Opens the menu below its button.
+    // Opens the menu from its place in the menu bar, its first entry current.
     void open();
 
     // What the window manager does with a command of its menu: the standard entries act on
@@ -49,7 +51,6 @@ signals:
 private:
     void updateEntries();
 
-    QWidget &m_window;
-    QToolButton *m_button;
+    QMainWindow &m_window;
     QMenu *m_menu;
 };

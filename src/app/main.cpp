@@ -1,18 +1,20 @@
 #include "About.h"
-#include "CommandHandler.h"
 #include "KLan.h"
 #include "ProgramDataFolder.h"
+#include "ProgramStart.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(ProgramTitle);
+    prepareApplication(application);
 
     TForm1 form(programDataFolder());
     TAboutBox aboutBox(form);
     form.setAboutBox(&aboutBox);
     form.showMaximized();
+    // Where no window manager gives the new window the keyboard, it takes it itself.
+    form.activateWindow();
     return QApplication::exec();
 }

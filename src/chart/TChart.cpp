@@ -69,9 +69,9 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
     emit mouseMoved(at.x(), at.y());
 }
 
-// The chart is a display only: presses, releases, double clicks and the wheel do nothing
-// here and are not passed on as if the chart had used them.
+// The chart is a display only: presses, releases and double clicks do nothing here. The
+// wheel is left to what holds the chart, which may scroll.
 void TChart::mousePressEvent(QMouseEvent *event) { event->accept(); }
 void TChart::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
 void TChart::mouseDoubleClickEvent(QMouseEvent *event) { event->accept(); }
-void TChart::wheelEvent(QWheelEvent *event) { event->accept(); }
+void TChart::wheelEvent(QWheelEvent *event) { event->ignore(); }

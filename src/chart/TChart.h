@@ -13,8 +13,8 @@
 
 // The response-time chart control. It keeps its latest picture in an off-screen image and
 // paints it anew only after its content changed; a paint without a change only copies
-// the image. It is passive: no focus, no reaction to clicks, drags or the wheel; mouse
-// moves are reported through mouseMoved for the owner to act on.
+// the image. It is passive: no focus, no reaction to clicks, drags or the wheel (which
+// goes on to what holds it); mouse moves are reported through mouseMoved for the owner.
 class TChart : public QWidget
 {
     Q_OBJECT

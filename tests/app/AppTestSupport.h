@@ -1,10 +1,13 @@
 #pragma once
 
 // Helpers for tests that drive the real main window under an X server: a program laid out
-// in a folder of its own, and hands for the modal dialogs and message boxes it opens.
+// in a folder of its own, keys and the pointer through the X server, and hands for the
+// modal dialogs and message boxes it opens.
 
 #include "About.h"
+#include "FileDialogs.h"
 #include "KLan.h"
+#include "ProgramStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +32,11 @@ struct TestProgram
 {
     explicit TestProgram(bool withResults = true) : folder(std::make_unique<QTemporaryDir>())
     {
+        static const bool prepared = [] {
+            prepareApplication(*qApp);
+            return true;
+        }();
+        Q_UNUSED(prepared);
         QDir root(folder->path());
         root.mkdir("Data");
         if (withResults)
@@ -42,11 +51,13 @@ struct TestProgram
     QString dataFile(const QString &name) const { return folder->path() + "/Data/" + name; }
     QString resultsFolder() const { return folder->path() + "/Results"; }
 
-    // Shows the window as a user sees it after start-up, and lets it paint.
+    // Shows the window as a user sees it after start-up, active, and lets it paint.
     void show()
     {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
     // The About box confirmed, so that Data can be used.
@@ -54,6 +65,8 @@ struct TestProgram
     {
         form->windowMenuCommand(1025);
         aboutBox->OKButton->click();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
     std::unique_ptr<QTemporaryDir> folder;
@@ -61,16 +74,62 @@ struct TestProgram
     std::unique_ptr<TAboutBox> aboutBox;
 };
 
-// Runs `action` on the first modal widget of type T once it is shown (the caller then
-// starts what opens it). The timer polls, since the modal loop only starts later.
-template <typename T> void whenModal(std::function<void(T *)> action, int timeoutMs = 10000)
+// Keys and the pointer through the X server, as a user's keyboard and mouse deliver them:
+// the window manager sees them first and the window with the input focus gets them. The
+// event loop runs while they are sent.
+namespace XInput {
+
+inline bool xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted())
+        return false;
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
+        return false;
+    QCoreApplication::processEvents();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Keys by their X names, pressed one after another: "alt+space", "F10", "Return".
+inline void key(const QStringList &keys)
+{
+    QVERIFY2(xdotool(QStringList{"key", "--delay", "30"} + keys), qPrintable(keys.join(' ')));
+}
+inline void key(const QString &keys) { key(QStringList{keys}); }
+
+// Text typed key by key.
+inline void type(const QString &text) { QVERIFY(xdotool({"type", "--delay", "4", "--", text})); }
+
+// The pointer to a point of the screen, in the windows' global coordinates.
+inline void moveTo(QPoint global)
+{
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}));
+}
+
+inline void click(int button = 1) { QVERIFY(xdotool({"click", QString::number(button)})); }
+
+} // namespace XInput
+
+// Whether a window manager runs on the display.
+inline bool windowManagerRuns()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
+}
+
+// Runs `action` on the first modal widget of type T once it is shown and active (the caller
+// then starts what opens it). The timer polls, since the modal loop only starts later.
+template <typename T> void whenModal(std::function<void(T *)> action, int timeoutMs = 20000)
 {
     auto *timer = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action, started, timeoutMs] {
-        if (auto *widget = qobject_cast<T *>(QApplication::activeModalWidget()); widget && widget->isVisible()) {
+        auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (widget != nullptr && widget->isVisible() && widget->isActiveWindow()) {
             timer->stop();
             timer->deleteLater();
             action(widget);
@@ -84,20 +143,17 @@ template <typename T> void whenModal(std::function<void(T *)> action, int timeou
     timer->start();
 }
 
-// Enters a file name into a file dialog's name field and presses Enter, as a user would.
-// The name is set rather than typed key by key: typed keys reach the field directly and
-// would leave its completion list open behind the closed dialog, holding the mouse.
+// Types a file name into a file dialog's name field and presses Enter, as a user does:
+// through the X server, key by key, the name completion's list opening as it goes.
 inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
 {
-    auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
-    QVERIFY(edit != nullptr);
-    // Typed into the field that has the focus, as a user types: only then does the text
-    // replace the file left selected in the list by the dialog's last use. (Under Wine the
-    // window manager may not activate the dialog by itself.)
-    QApplication::setActiveWindow(dialog);
-    edit->setFocus();
-    edit->setText(name);
-    QTest::keyClick(edit, Qt::Key_Return);
+    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+    QVERIFY(field != nullptr);
+    QTRY_VERIFY(field->hasFocus());
+    XInput::key(QStringList{"ctrl+a", "BackSpace"});
+    XInput::type(name);
+    QTRY_COMPARE(field->text(), name);
+    XInput::key("Return");
 }
 
 // Chooses Data in the menu bar and, in the dialog it opens, does what `inDialog` does.
@@ -113,28 +169,70 @@ inline void openThroughDialog(TestProgram &program, const QString &name)
     chooseData(program, [name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
 }
 
-// What a message box said, read before it is closed with OK.
+// What a message box said, read before it is answered.
 struct SeenMessage
 {
     QString caption;
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget *owner = nullptr;
     bool seen = false;
 };
 
+// Answers the next message boxes, one after another, with the given buttons, pressing
+// them through the X server (the button takes the keyboard as a user's Tab would put it
+// there; Space presses it). What each box said is filled in when it is answered.
+inline std::vector<std::shared_ptr<SeenMessage>> catchMessageBoxes(QList<QMessageBox::StandardButton> answers,
+                                                                   int timeoutMs = 20000)
+{
+    std::vector<std::shared_ptr<SeenMessage>> seen;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        seen.push_back(std::make_shared<SeenMessage>());
+    struct State
+    {
+        QList<QPointer<QMessageBox>> handled;
+        qsizetype next = 0;
+        QElapsedTimer started;
+    };
+    auto state = std::make_shared<State>();
+    state->started.start();
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, state, answers, seen, timeoutMs] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        const bool fresh = box != nullptr && !state->handled.contains(box) && box->isVisible() && box->isActiveWindow();
+        if (fresh && state->next < answers.size()) {
+            state->handled << box;
+            SeenMessage &message = *seen[static_cast<std::size_t>(state->next)];
+            const QMessageBox::StandardButton answer = answers[state->next++];
+            if (state->next == answers.size()) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            message.caption = box->windowTitle();
+            message.text = box->text();
+            message.format = box->textFormat();
+            message.icon = box->icon();
+            message.buttons = box->standardButtons();
+            message.owner = box->parentWidget();
+            message.seen = true;
+            if (QAbstractButton *button = box->button(answer)) {
+                button->setFocus(Qt::TabFocusReason);
+                XInput::key("space");
+            }
+        } else if (state->started.elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return seen;
+}
+
+// Answers the next message box with `answer`.
 inline std::shared_ptr<SeenMessage> catchMessageBox(QMessageBox::StandardButton answer = QMessageBox::Ok)
 {
-    auto seen = std::make_shared<SeenMessage>();
-    whenModal<QMessageBox>([seen, answer](QMessageBox *box) {
-        seen->caption = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = box->standardButtons();
-        seen->owner = box->parentWidget();
-        seen->seen = true;
-        box->button(answer)->click();
-    });
-    return seen;
+    return catchMessageBoxes({answer}).front();
 }

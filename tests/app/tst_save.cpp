@@ -2,6 +2,7 @@
 
 #include "ScreenCapture.h"
 #include "TChart.h"
+#include "AnalysisText.h"
 #include "TestFiles.h"
 #include "export/GifTestSupport.h"
 
@@ -21,8 +22,10 @@ std::unique_ptr<TestProgram> programWithSample(bool withResults = true)
     program->confirmAbout();
     program->form->setDecimalSeparator('.');
     openThroughDialog(*program, program->dataFile(Sample));
-    if (!program->form->paWork->isVisible())
-        qWarning("the sample did not open");
+    // Each test goes on only with the sample open and its chart drawn on the screen.
+    const TChart *chart = program->form->Chart5sec;
+    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && chart->PlotRect().width() > 0; }))
+        return nullptr;
     return program;
 }
 
@@ -34,6 +37,9 @@ struct SeenDialog
     QString name;
 };
 
+// Typed for the name that the dialog proposes: it is taken as it stands.
+const QString ProposedName = QStringLiteral("<proposed>");
+
 // Chooses a Save item; in its dialog, types `name` (or cancels when it is empty).
 std::shared_ptr<SeenDialog> save(QAction *item, const QString &name)
 {
@@ -43,7 +49,9 @@ std::shared_ptr<SeenDialog> save(QAction *item, const QString &name)
         seen->folder = dialog->directory().absolutePath();
         seen->name = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
         if (name.isEmpty())
-            dialog->reject();
+            XInput::key("Escape");
+        else if (name == ProposedName)
+            XInput::key("Return");
         else
             typeIntoFileDialog(dialog, name);
     });
@@ -78,6 +86,45 @@ void typeText(QWidget *widget, const QString &text)
 
 std::vector<std::uint8_t> bytesOf(const QByteArray &data) { return {data.begin(), data.end()}; }
 
+// The chart as it draws itself, in the screen's pixels: what a saved picture must show
+// where nothing of another program covers it.
+RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chart->grab().toImage()); }
+
+// Whether a saved GIF holds exactly that picture.
+void compareWithChart(const QString &fileName, TChart *chart)
+{
+    const DecodedGif gif = decodeWithGiflib(bytesOf(contents(fileName)));
+    QVERIFY(gif.ok);
+    const RgbPicture drawn = drawnChart(chart);
+    QCOMPARE(gif.width, drawn.width);
+    QCOMPARE(gif.height, drawn.height);
+    const IndexedPicture reduced = ReduceColors(drawn);
+    QVERIFY(std::equal(reduced.palette.begin(), reduced.palette.end(), gif.palette.begin()));
+    QVERIFY2(gif.indexes == reduced.indexes, "the saved picture is not the chart as it draws itself");
+}
+
+// A folder of the given size on a tmpfs, with a previous file in it and every other byte
+// taken: any further write runs out of room.
+struct FullDisk
+{
+    FullDisk(const QString &folder, const QString &previous) : mount(folder, "size=64k,nr_inodes=64")
+    {
+        if (!mount.ok())
+            return;
+        writeFile(previous, "previous content");
+        QFile filler(folder + "/filler");
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        ok = QFileInfo(filler).size() > 0;
+    }
+    SmallFileSystem mount;
+    bool ok = false;
+};
+
 } // namespace
 
 class TestSave : public QObject
@@ -88,6 +135,7 @@ private slots:
     void analysisAsItStands()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         auto seen = save(program->form->mmSaveAnalysis, program->resultsFolder() + "/1047 TQ.txt");
         QTRY_VERIFY(!seen->title.isEmpty());
         QCOMPARE(seen->title, QString("Запись результатов анализа в txt.файл"));
@@ -99,6 +147,7 @@ private slots:
     void analysisWithEdits()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         QPlainTextEdit *pane = program->form->meAnalysis;
         pane->setFocus();
         QTextCursor cursor = pane->textCursor();
@@ -128,38 +177,54 @@ private slots:
     void cancelWritesNothing()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         save(program->form->mmSaveAnalysis, QString());
         save(program->form->mmSaveChart5sec, QString());
         QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files), QStringList());
         // The dialog keeps what the chart command set.
-        QCOMPARE(program->form->SaveDialog->windowTitle(), QString("Запись времени ответов в gif-файл"));
-        QCOMPARE(program->form->SaveDialog->directory().absolutePath(), QDir(program->resultsFolder()).absolutePath());
+        QCOMPARE(program->form->SaveDialog().windowTitle(), QString("Запись времени ответов в gif-файл"));
+        QCOMPARE(program->form->SaveDialog().directory().absolutePath(), QDir(program->resultsFolder()).absolutePath());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
+    // The saved picture is the chart as the screen shows it, and never a dialog or box of
+    // the program that has just closed over it: after a fresh save, after the dialog's own
+    // question, and after the program's question about the name with ".gif" added.
     void chartIsTheScreenAsAGif()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
-        QTRY_VERIFY(chart->PlotRect().width() > 0);
-        auto seen = save(program->form->mmSaveChart5sec, program->resultsFolder() + "/1047 TQ.gif");
+        const QString name = program->resultsFolder() + "/1047 TQ.gif";
+        auto seen = save(program->form->mmSaveChart5sec, ProposedName);
         QTRY_VERIFY(!seen->title.isEmpty());
         QCOMPARE(seen->title, QString("Запись времени ответов в gif-файл"));
         QCOMPARE(seen->name, QString("1047 TQ.gif"));
         QCOMPARE(seen->folder, QDir(program->resultsFolder()).absolutePath());
-
-        const DecodedGif gif = decodeWithGiflib(bytesOf(contents(program->resultsFolder() + "/1047 TQ.gif")));
-        QVERIFY(gif.ok);
+        QTRY_VERIFY(QFile::exists(name));
+        compareWithChart(name, chart);
+        const DecodedGif gif = decodeWithGiflib(bytesOf(contents(name)));
         QCOMPARE(gif.width, 1023);
         QCOMPARE(gif.height, 369);
-        // What the screen shows in the chart's area, reduced as the writer reduces it.
-        RgbPicture screen;
-        QVERIFY(CaptureScreenRect(QRect(chart->mapToGlobal(QPoint(0, 0)), chart->size()), screen));
-        const IndexedPicture reduced = ReduceColors(screen);
-        QCOMPARE(gif.indexes, reduced.indexes);
-        QVERIFY(std::equal(reduced.palette.begin(), reduced.palette.end(), gif.palette.begin()));
-        // And the screen showed the chart.
-        QCOMPARE(rgbPictureFromImage(chart->picture()).pixels, screen.pixels);
+
+        // Again over the same file: the dialog asks first.
+        auto asked = catchMessageBox(QMessageBox::Yes);
+        QFile::remove(name);
+        writeFile(name, "old");
+        save(program->form->mmSaveChart5sec, ProposedName);
+        QTRY_VERIFY(asked->seen);
+        QTRY_VERIFY(contents(name) != "old");
+        compareWithChart(name, chart);
+
+        // A name without ".gif": the program's own question for the name written.
+        const QString plain = program->resultsFolder() + "/chart";
+        writeFile(plain + ".gif", "old");
+        asked = catchMessageBox(QMessageBox::Yes);
+        save(program->form->mmSaveChart5sec, plain);
+        QTRY_VERIFY(asked->seen);
+        QCOMPARE(asked->format, Qt::PlainText);
+        QTRY_VERIFY(contents(plain + ".gif") != "old");
+        compareWithChart(plain + ".gif", chart);
     }
 
     void gifNameRule_data()
@@ -177,6 +242,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         auto program = programWithSample();
+        QVERIFY(program);
         save(program->form->mmSaveChart5sec, program->resultsFolder() + "/" + typed);
         QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files), QStringList{written});
         QVERIFY(decodeWithGiflib(bytesOf(contents(program->resultsFolder() + "/" + written))).ok);
@@ -185,6 +251,7 @@ private slots:
     void appendedNameAsksBeforeReplacing()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         const QString existing = program->resultsFolder() + "/x.gif";
         writeFile(existing, "old picture");
         auto asked = catchMessageBox(QMessageBox::No);
@@ -202,6 +269,7 @@ private slots:
     void missingResultsFolder()
     {
         auto program = programWithSample(false);
+        QVERIFY(program);
         const QString text = program->folder->path() + "/Results/1047 TQ.txt";
         auto error = catchMessageBox();
         save(program->form->mmSaveAnalysis, text);
@@ -219,9 +287,10 @@ private slots:
     void readOnlyResultsFolder()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         ReadOnlyFolder folder(program->resultsFolder());
         if (!folder.ok())
-            QSKIP(ReadOnlyFolder::reason());
+            QSKIP("cannot make a read-only folder here");
         for (const QString &name : {QString("/1047 TQ.txt"), QString("/1047 TQ.gif")}) {
             auto error = catchMessageBox();
             save(name.endsWith("txt") ? program->form->mmSaveAnalysis : program->form->mmSaveChart5sec,
@@ -232,37 +301,103 @@ private slots:
         }
     }
 
-    void failingWriteLeavesThePreviousFile()
+    // A full disk: the message, the previous file as it was, and no temporary left, for
+    // texts below, at and above the sizes where buffering changes.
+    void fullDiskKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("picture");
+        for (const int size : {10, 1153, 16384, 16385, 100000})
+            QTest::addRow("text of %d bytes", size) << size << false;
+        QTest::newRow("chart picture") << 0 << true;
+    }
+
+    void fullDiskKeepsThePreviousFile()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, picture);
+        auto program = programWithSample();
+        QVERIFY(program);
+        const QString name = program->resultsFolder() + (picture ? "/a.gif" : "/a.txt");
+        FullDisk disk(program->resultsFolder(), name);
+        if (::geteuid() == 0)
+            QVERIFY2(disk.ok, "root could not fill a small file system");
+        else if (!disk.ok)
+            QSKIP("mounting a small file system needs root");
+        // The pane's text as that many bytes in the file: lines of 9 characters and CR LF.
+        QString text;
+        for (int i = 0; i < size / 11; ++i)
+            text += "123456789\n";
+        text += QString(size % 11, 'x');
+        program->form->meAnalysis->setPlainText(text);
+        QCOMPARE(qsizetype(analysisFileBytes(program->form->meAnalysis->document()->toRawText()).size()), size);
+
+        // The dialog's overwrite question, answered Yes; then the failure.
+        const auto boxes = catchMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});
+        const std::shared_ptr<SeenMessage> failure = boxes[1];
+        save(picture ? program->form->mmSaveChart5sec : program->form->mmSaveAnalysis, name);
+        QTRY_VERIFY(failure->seen);
+        QCOMPARE(failure->text, QString("Stream write error."));
+        QCOMPARE(contents(name), QByteArray("previous content"));
+        QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{QFileInfo(name).fileName(), "filler"}));
+    }
+
+    // The proposed names: an ordinary code as it is; a code that names things the dialog
+    // reads (a quotation mark makes a list) or that no name should hold, or a code too long
+    // for a name, gives a name that saves as proposed, in the Results folder.
+    void proposedNamesSave_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("textName");
+        QTest::newRow("ordinary") << "1047" << "1047 TQ.txt";
+        QTest::newRow("quotation marks") << "a\"b\"c" << "a_b_c TQ.txt";
+        QTest::newRow("markup") << "<b>x</b>" << "_b_x__b_ TQ.txt";
+        const QString longCode = QString(200, QChar(u'ж'));
+        QTest::newRow("400 bytes of Cyrillic") << longCode << QString(124, QChar(u'ж')) + " TQ.txt";
+        QTest::newRow("248 bytes") << QString(248, 'c') << QString(248, 'c') + " TQ.txt";
+    }
+
+    void proposedNamesSave()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, textName);
+        auto program = programWithSample();
+        QVERIFY(program);
+        program->form->SubjectCode = code.toStdString();
+        for (QAction *item : {program->form->mmSaveAnalysis, program->form->mmSaveChart5sec}) {
+            auto seen = save(item, ProposedName);
+            const QString name = item == program->form->mmSaveAnalysis ? textName : textName.chopped(3) + "gif";
+            QTRY_VERIFY2(QFile::exists(program->resultsFolder() + "/" + name), qPrintable(seen->name));
+            QCOMPARE(seen->name, name);
+        }
+        QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files).size(), 2);
+    }
+
+    // Any legal name works, up to the file system's limit of 255 bytes, ".gif" included.
+    void longestNamesSave()
     {
         auto program = programWithSample();
-        // Room for the two previous files and nothing more.
-        SmallFileSystem folder(program->resultsFolder(), "size=8k");
-        if (!folder.ok())
-            QSKIP(SmallFileSystem::reason());
-        const QString text = program->resultsFolder() + "/a.txt";
-        const QString picture = program->resultsFolder() + "/a.gif";
-        writeFile(text, "previous text");
-        writeFile(picture, "previous picture");
-        program->form->meAnalysis->setPlainText(QString(20000, 'x'));
-
-        for (const QString &name : {text, picture}) {
-            // The dialog's overwrite question, answered Yes; then the failure.
-            auto failure = std::make_shared<SeenMessage>();
-            whenModal<QMessageBox>([failure](QMessageBox *question) {
-                question->button(QMessageBox::Yes)->click();
-                whenModal<QMessageBox>([failure](QMessageBox *box) {
-                    failure->text = box->text();
-                    failure->seen = true;
-                    box->button(QMessageBox::Ok)->click();
-                });
-            });
-            save(name == text ? program->form->mmSaveAnalysis : program->form->mmSaveChart5sec, name);
-            QTRY_VERIFY(failure->seen);
-            QCOMPARE(failure->text, QString("Stream write error."));
+        QVERIFY(program);
+        for (const QString &name : {QString(251, 'g') + ".gif", QString(255, 't')}) {
+            save(name.endsWith(".gif") ? program->form->mmSaveChart5sec : program->form->mmSaveAnalysis,
+                 program->resultsFolder() + "/" + name);
+            QTRY_VERIFY(QFile::exists(program->resultsFolder() + "/" + name));
         }
-        QCOMPARE(contents(text), QByteArray("previous text"));
-        QCOMPARE(contents(picture), QByteArray("previous picture"));
-        QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.gif", "a.txt"}));
+        // One byte more is refused with a word, and the dialog stays for another name.
+        auto refused = catchMessageBox();
+        bool dialogStayed = false;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            typeIntoFileDialog(dialog, program->resultsFolder() + "/" + QString(256, 'n'));
+            QTRY_VERIFY(refused->seen);
+            QTRY_VERIFY(dialog->isActiveWindow());
+            dialogStayed = dialog->isVisible();
+            XInput::key("Escape");
+        });
+        program->form->mmSaveAnalysis->trigger();
+        QVERIFY(dialogStayed);
+        QCOMPARE(refused->text, QString("Имя файла слишком длинное."));
+        QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files).size(), 2);
     }
 };
 

@@ -13,7 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 class TestShell : public QObject
 {
@@ -35,14 +36,16 @@ private slots:
         QVERIFY(form.lineBuffer != nullptr);
         QVERIFY(form.meAnalysis->toPlainText().isEmpty());
         QCOMPARE(form.AppDir, program.folder->path() + "/");
-        QCOMPARE(form.centralWidget()->size(), QSize(1024, 730));
+        QCOMPARE(form.clientArea->viewport()->size(), QSize(1024, 730));
+        QVERIFY(!form.clientArea->horizontalScrollBar()->isVisible());
+        QVERIFY(!form.clientArea->verticalScrollBar()->isVisible());
         QCOMPARE(form.Chart5sec->geometry(), QRect(1, 1, 1023, 369));
         QCOMPARE(form.meAnalysis->geometry(), QRect(1, 370, 1023, 360));
         QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, 1032, 2));
-        QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Data files (*.txt;*.cry)"});
-        QCOMPARE(form.SaveDialog->nameFilters(), QStringList{"Reults files (*.txt;*gif)"});
-        QVERIFY(!form.SaveDialog->testOption(QFileDialog::DontConfirmOverwrite));
-        QVERIFY(form.SaveDialog->defaultSuffix().isEmpty());
+        QCOMPARE(form.OpenDialog1().nameFilters(), QStringList{"Data files (*.txt;*.cry)"});
+        QCOMPARE(form.SaveDialog().nameFilters(), QStringList{"Reults files (*.txt;*gif)"});
+        QVERIFY(form.SaveDialog().confirmsOverwrite());
+        QVERIFY(form.SaveDialog().defaultSuffix().isEmpty());
     }
 
     void menuCaptionsGetAccessKeys()
@@ -117,29 +120,81 @@ private slots:
         QCOMPARE(actions[7]->text(), QString("О программе"));
         QCOMPARE(actions[7]->data().toUInt(), 1025u);
         QCOMPARE(actions[5]->data().toUInt(), WindowCommand::Close);
-
-        // Alt+Space opens it; choosing the entry with the keyboard shows the box.
-        program.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
-        QTest::keyClick(program.form.get(), Qt::Key_Space, Qt::AltModifier);
-        QTRY_VERIFY(menu->isVisible());
-        QVERIFY(!actions[1]->isEnabled() || !(program.form->windowState() & Qt::WindowMaximized));
-        QTest::keyClick(menu, Qt::Key_Up);
-        QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_VERIFY(program.aboutBox->isVisible());
+        // It is the menu bar's first item, shown as the program's icon.
+        QMenuBar *bar = program.form->menuBar();
+        QCOMPARE(bar->actions().constFirst(), program.form->windowMenu->menuAction());
+        QVERIFY(!program.form->windowMenu->menuAction()->icon().isNull());
     }
 
-    void windowMenuButtonOpensTheMenu()
+    // The keyboard way to the About box, and so to everything: F10 or Alt alone takes the
+    // keyboard to the menu bar, Down opens the window menu, Up and Enter choose its last
+    // entry. The keys go through the X server, where a window manager sees them first.
+    void keyboardReachesTheAboutBox_data()
+    {
+        QTest::addColumn<QStringList>("toMenuBar");
+        QTest::newRow("F10") << QStringList{"F10"};
+        QTest::newRow("Alt alone") << QStringList{"alt"};
+    }
+
+    void keyboardReachesTheAboutBox()
+    {
+        QFETCH(QStringList, toMenuBar);
+        TestProgram program;
+        program.show();
+        XInput::key(toMenuBar);
+        QMenuBar *bar = program.form->menuBar();
+        QTRY_COMPARE(bar->activeAction(), program.form->windowMenu->menuAction());
+        XInput::key("Down");
+        QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
+        XInput::key(QStringList{"Up", "Return"});
+        QTRY_VERIFY(program.aboutBox->isVisible());
+        QTRY_VERIFY(program.aboutBox->isActiveWindow());
+        XInput::key("Return");
+        QTRY_VERIFY(program.form->mmOpen->isEnabled());
+        QVERIFY(!program.aboutBox->isVisible());
+        // And on to Data with its access key, once the main window has the keyboard back.
+        QTRY_VERIFY(program.form->isActiveWindow());
+        auto opened = std::make_shared<bool>(false);
+        whenModal<QFileDialog>([opened](QFileDialog *dialog) {
+            *opened = true;
+            dialog->reject();
+        });
+        XInput::key("alt+d");
+        QTRY_VERIFY(*opened);
+    }
+
+    // Where the desktop passes Alt+Space on (no window manager takes it), it opens the
+    // window menu too.
+    void altSpaceOpensTheWindowMenuWhereItArrives()
     {
         TestProgram program;
         program.show();
-        QToolButton *button = program.form->windowMenu->button();
-        QVERIFY(button->isVisible());
+        QMenu *menu = program.form->windowMenu->menu();
+        XInput::key("alt+space");
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
+            QVERIFY2(windowManagerRuns(), "Alt+Space reached the program and did not open its window menu");
+            XInput::key("Escape"); // the window manager's own menu
+            QSKIP("the window manager takes Alt+Space for its own menu");
+        }
+        XInput::key(QStringList{"Up", "Return"});
+        QTRY_VERIFY(program.aboutBox->isVisible());
+    }
+
+    void windowMenuOpensWithTheMouse()
+    {
+        TestProgram program;
+        program.show();
         QMenuBar *bar = program.form->menuBar();
-        QVERIFY(button->mapTo(program.form.get(), QPoint(0, 0)).x() < bar->actionGeometry(program.form->mmOpen).left());
-        QTest::mouseClick(button, Qt::LeftButton);
+        const QRect item = bar->actionGeometry(program.form->windowMenu->menuAction());
+        QVERIFY(item.right() < bar->actionGeometry(program.form->mmOpen).left());
+        XInput::moveTo(bar->mapToGlobal(item.center()));
+        XInput::click();
         QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
-        program.form->windowMenu->menu()->close();
+        // "Размер" is grey: the window's size is fixed.
+        QCOMPARE(program.form->windowMenu->menu()->actions()[2]->text(), QString("Размер"));
+        QVERIFY(!program.form->windowMenu->menu()->actions()[2]->isEnabled());
+        XInput::key("Escape");
+        QTRY_VERIFY(!program.form->windowMenu->menu()->isVisible());
     }
 
     void standardEntriesActOnTheWindow()
@@ -223,6 +278,73 @@ private slots:
         QCOMPARE(box.Label4->text(), QString("Contact points are: "));
         QVERIFY(box.Label5->text().startsWith("WWW: "));
         QVERIFY(box.Label6->text().startsWith("E-Mail: "));
+    }
+
+    // A minimised box is not on the screen: choosing the entry brings it back.
+    void minimisedAboutBoxComesBack()
+    {
+        TestProgram program;
+        program.show();
+        TAboutBox &box = *program.aboutBox;
+        program.form->windowMenuCommand(1025);
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.showMinimized();
+        QTRY_VERIFY(box.isMinimized());
+        program.form->windowMenuCommand(1025);
+        QTRY_VERIFY(!box.isMinimized());
+        QTRY_VERIFY(box.isActiveWindow());
+        XInput::key("Return");
+        QTRY_VERIFY(program.form->mmOpen->isEnabled());
+    }
+
+    // The border is fixed: a drag on it leaves the restored client area at the design's
+    // size. Only a window manager gives a border to drag.
+    void borderDragKeepsTheRestoredSize()
+    {
+        if (!windowManagerRuns())
+            QSKIP("no window manager, no border to drag");
+        TestProgram program;
+        program.show();
+        TForm1 &form = *program.form;
+        const QSize restored = form.size();
+        QCOMPARE(form.clientArea->viewport()->size(), QSize(1024, 730));
+        const QRect frame = form.frameGeometry();
+        // The bottom right corner of the frame, just outside the client area.
+        const QPoint corner = frame.bottomRight() - QPoint(1, 1);
+        XInput::moveTo(corner);
+        QVERIFY(XInput::xdotool({"mousedown", "1"}));
+        XInput::moveTo(corner + QPoint(60, 40));
+        XInput::moveTo(corner + QPoint(120, 80));
+        QVERIFY(XInput::xdotool({"mouseup", "1"}));
+        QTest::qWait(300);
+        QTRY_COMPARE(form.size(), restored);
+        QCOMPARE(form.clientArea->viewport()->size(), QSize(1024, 730));
+        // Maximising still works, and restoring gives the design's size again.
+        form.showMaximized();
+        QTRY_VERIFY(form.windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY(form.width() > restored.width());
+        form.showNormal();
+        QTRY_COMPARE(form.size(), restored);
+    }
+
+    // After an Open the work area covers the client area, Bevel1 included: the top left
+    // pixels show the work area's face, not the bevel's shadow.
+    void workAreaCoversBevel1()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator('.');
+        const QPoint client = program.form->clientArea->viewport()->mapToGlobal(QPoint(0, 0));
+        const auto pixel = [&](QPoint at) {
+            return program.form->screen()->grabWindow(0, client.x() + at.x(), client.y() + at.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        const QColor face = program.form->palette().color(QPalette::Window);
+        QTRY_VERIFY(pixel(QPoint(0, 0)) != face); // the bevel's dark line, before any Open
+        openThroughDialog(program, program.dataFile("Petrova 1047 - 12 answers (decimal point).txt"));
+        QTRY_VERIFY(program.form->paWork->isVisible());
+        for (const QPoint at : {QPoint(0, 0), QPoint(0, 1), QPoint(1000, 0)})
+            QTRY_COMPARE(pixel(at), face);
     }
 
     void aboutBoxCentredFirstThenKeepsItsPlace()

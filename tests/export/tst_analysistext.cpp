@@ -62,6 +62,14 @@ private slots:
         QTest::newRow("control characters") << "a\tb\x01" << "/p/Results/a_b_ TQ.txt";
         QTest::newRow("only dots") << ".." << "/p/Results/__ TQ.txt";
         QTest::newRow("not in Windows names") << "a:b*c?d\"e<f>g|h" << "/p/Results/a_b_c_d_e_f_g_h TQ.txt";
+        QTest::newRow("quotation marks") << "a\"b\"c" << "/p/Results/a_b_c TQ.txt";
+        QTest::newRow("DEL and C1 controls") << QString("a\x7f" "b") + QChar(0x98) + QChar(0x85) << "/p/Results/a_b__ TQ.txt";
+        QTest::newRow("no-break space and Cyrillic kept") << QString("Ё\u00a0") << QString("/p/Results/Ё\u00a0 TQ.txt");
+        QTest::newRow("248 bytes fit") << QString(248, 'x') << "/p/Results/" + QString(248, 'x') + " TQ.txt";
+        QTest::newRow("249 bytes cut") << QString(249, 'x') << "/p/Results/" + QString(248, 'x') + " TQ.txt";
+        // Two-byte characters: 124 of them fill 248 bytes; half of one is never kept.
+        QTest::newRow("long Cyrillic cut whole") << QString(130, QChar(u'ж')) << "/p/Results/" + QString(124, QChar(u'ж')) + " TQ.txt";
+        QTest::newRow("odd room cut whole") << "a" + QString(130, QChar(u'ж')) << "/p/Results/a" + QString(123, QChar(u'ж')) + " TQ.txt";
     }
 
     void safeCodes()

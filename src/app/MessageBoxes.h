@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// The program's message boxes and questions. Their texts quote file names and file
+// contents, so they are always shown literally, never read as markup. When a box or dialog
+// closes, the window that owns it has the keyboard again.
+
+// The program's title: it names the program and captions the error message boxes.
+inline const QString ProgramTitle = QStringLiteral("VORKA.TQan");
+
+// An error box owned by `owner`: the error icon, the caption ProgramTitle, a single OK.
+void showError(QWidget *owner, const QString &text);
+
+// A warning box with a single OK.
+void showWarning(QWidget *owner, const QString &caption, const QString &text);
+
+// Whether an existing file may be replaced; No is the default answer. `fileName` is the
+// name as shown (without its folder).
+bool askReplace(QWidget *owner, const QString &caption, const QString &fileName);
+
+// Runs a modal dialog to its end and hands the keyboard back to the window that owns it:
+// some window managers leave the focus on the closed window. Returns the dialog's result.
+int runModal(QDialog &dialog);

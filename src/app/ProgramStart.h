@@ -1,0 +1,13 @@
+#pragma once
+
+class QApplication;
+
+// What the program sets up before its first window, shared by start-up and the window
+// tests:
+// - the program's title;
+// - the toolkit's own texts (file dialogs, buttons, questions) in Russian, where Qt's
+//   translations are installed; without them the program starts all the same;
+// - the design's fonts mapped to faces of the same metrics where the system lacks them;
+// - no settings written: the toolkit's file dialog would keep its folders and layout in the
+//   user's settings, and the program keeps no state.
+void prepareApplication(QApplication &application);

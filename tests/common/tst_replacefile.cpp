@@ -1,0 +1,164 @@
+#include "ReplaceFile.h"
+#include "TestFiles.h"
+#include "UserError.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString replaceError(const QString &fileName, const std::string &bytes)
+{
+    try {
+        replaceFile(QFile::encodeName(fileName).toStdString(), bytes);
+    } catch (const UserError &error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
+}
+
+// Every name in a folder, hidden ones included.
+QStringList everything(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestReplaceFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsAndReplacesWhole()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("17 TQ.txt");
+        QCOMPARE(replaceError(name, "first\r\n"), QString());
+        QCOMPARE(contents(name), QByteArray("first\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0640), 0);
+        QCOMPARE(replaceError(name, std::string("x\0y", 3)), QString());
+        QCOMPARE(contents(name), QByteArray("x\0y", 3));
+        QCOMPARE(replaceError(name, ""), QString());
+        QCOMPARE(QFileInfo(name).size(), 0);
+        // The permissions of the file it replaced, and nothing else left in the folder.
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t{0640});
+        QCOMPARE(everything(dir.path()), QStringList{"17 TQ.txt"});
+    }
+
+    // A link at the target is replaced by the file; what it pointed to stays as it was.
+    void symbolicLinkIsReplacedNotWrittenThrough()
+    {
+        QTemporaryDir dir;
+        const QString elsewhere = dir.filePath("elsewhere.txt");
+        writeFile(elsewhere, "not ours to change");
+        const QString name = dir.filePath("a.gif");
+        QVERIFY(QFile::link(elsewhere, name));
+        QCOMPARE(replaceError(name, "picture"), QString());
+        QVERIFY(!QFileInfo(name).isSymLink());
+        QCOMPARE(contents(name), QByteArray("picture"));
+        QCOMPARE(contents(elsewhere), QByteArray("not ours to change"));
+    }
+
+    // Any legal name works, however long, since the temporary's name does not grow with it.
+    void namesUpToTheLimit()
+    {
+        QTemporaryDir dir;
+        for (const QString &leaf : {QString(255, 'n'), QString(127, QChar(u'ж')) + "x"}) {
+            const QString name = dir.filePath(leaf);
+            QCOMPARE(replaceError(name, "new"), QString());
+            QCOMPARE(replaceError(name, "again"), QString());
+            QCOMPARE(contents(name), QByteArray("again"));
+            QVERIFY(QFile::remove(name));
+        }
+        const QString tooLong = dir.filePath(QString(256, 'n'));
+        QCOMPARE(replaceError(tooLong, "x"), "Cannot create file " + tooLong);
+        QCOMPARE(everything(dir.path()), QStringList());
+    }
+
+    void cannotCreate_data()
+    {
+        QTest::addColumn<QString>("leaf");
+        QTest::newRow("missing folder") << "Results/17 TQ.txt";
+        QTest::newRow("a folder of that name") << "folder";
+        QTest::newRow("name ending in a separator") << "folder/";
+    }
+
+    void cannotCreate()
+    {
+        QFETCH(QString, leaf);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString name = dir.filePath(leaf);
+        QCOMPARE(replaceError(name, "x"), "Cannot create file " + name);
+        QCOMPARE(everything(dir.path()), QStringList{"folder"});
+        QCOMPARE(everything(dir.filePath("folder")), QStringList());
+    }
+
+    void readOnlyFolder()
+    {
+        QTemporaryDir dir;
+        ReadOnlyFolder folder(dir.filePath("locked"));
+        QVERIFY2(folder.ok(), "could not make a read-only folder");
+        const QString name = dir.filePath("locked/x.txt");
+        QCOMPARE(replaceError(name, "x"), "Cannot create file " + name);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        SmallFileSystem disk(dir.path(), "size=64k");
+        if (::geteuid() == 0)
+            QVERIFY2(disk.ok(), "root could not mount a small file system");
+        else if (!disk.ok())
+            QSKIP("mounting a small file system needs root");
+        const QString name = dir.filePath("keep.txt");
+        QCOMPARE(replaceError(name, "old"), QString());
+        QCOMPARE(replaceError(name, std::string(100000, 'x')), QString("Stream write error"));
+        QCOMPARE(contents(name), QByteArray("old"));
+        QCOMPARE(everything(dir.path()), QStringList{"keep.txt"});
+    }
+
+    // A program ended while it writes leaves the old file and nothing else behind.
+    void killedWhileWritingLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("keep.gif");
+        writeFile(name, "old");
+        const std::string bytes(std::size_t{256} << 20, 'x');
+        for (int delayMs : {0, 5, 30}) {
+            int started[2];
+            QCOMPARE(::pipe(started), 0);
+            const pid_t writer = ::fork();
+            QVERIFY(writer >= 0);
+            if (writer == 0) {
+                const char go = 'g';
+                if (::write(started[1], &go, 1) == 1)
+                    replaceFile(QFile::encodeName(name).toStdString(), bytes);
+                ::_exit(0);
+            }
+            char go = 0;
+            QCOMPARE(::read(started[0], &go, 1), ssize_t{1});
+            ::close(started[0]);
+            ::close(started[1]);
+            QTest::qSleep(delayMs);
+            ::kill(writer, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(writer, &status, 0), writer);
+            QVERIFY2(WIFSIGNALED(status), "the writer finished before it was stopped");
+            QCOMPARE(contents(name), QByteArray("old"));
+            QCOMPARE(everything(dir.path()), QStringList{"keep.gif"});
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestReplaceFile)
+#include "tst_replacefile.moc"
