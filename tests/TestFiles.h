@@ -9,8 +9,10 @@
 #include <QString>
 #include <QtTest>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 // A file's bytes; empty when it cannot be read.
 inline QByteArray contents(const QString &fileName)
@@ -28,13 +30,21 @@ inline void writeFile(const QString &fileName, const QByteArray &bytes)
 
 // A small tmpfs mounted on a folder for as long as the object lives, read-only or of a
 // given size, so that a write runs out of room. Mounting needs root; ok() says whether it
-// was done.
+// was done, and reason() why not.
 class SmallFileSystem
 {
 public:
-    SmallFileSystem(const QString &path, const char *options, unsigned long flags = 0)
+    static constexpr bool ReadOnly = true;
+
+#ifdef _WIN32
+    SmallFileSystem(const QString &, const char *, bool = false) {}
+    bool ok() const { return false; }
+    static const char *reason() { return "Windows cannot mount a small file system here (tested on Linux)"; }
+#else
+    SmallFileSystem(const QString &path, const char *options, bool readOnly = false)
         : m_path(path.toLocal8Bit()),
-          m_ok(::geteuid() == 0 && ::mount("tmpfs", m_path.constData(), "tmpfs", flags, options) == 0)
+          m_ok(::geteuid() == 0 &&
+               ::mount("tmpfs", m_path.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, options) == 0)
     {
     }
     ~SmallFileSystem()
@@ -42,27 +52,44 @@ public:
         if (m_ok)
             ::umount(m_path.constData());
     }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
     bool ok() const { return m_ok; }
+    static const char *reason() { return "mounting a small file system needs root"; }
 
 private:
     QByteArray m_path;
     bool m_ok;
+#endif
+
+public:
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
 };
 
 // A folder whose files cannot be created: mode 0555, or, for root (whom modes do not stop),
-// a read-only tmpfs mounted on it.
+// a read-only tmpfs mounted on it. Windows keeps no folder from being written by an
+// attribute, and Wine does not apply a folder's access rights.
 class ReadOnlyFolder
 {
 public:
     explicit ReadOnlyFolder(const QString &path)
-        : m_path(path), m_created(QDir().mkpath(path)), m_mount(path, "size=16k", MS_RDONLY),
+        : m_path(path), m_created(QDir().mkpath(path)), m_mount(path, "size=16k", SmallFileSystem::ReadOnly),
+#ifdef _WIN32
+          m_ok(false)
+#else
           m_ok(m_mount.ok() || (::geteuid() != 0 && QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner)))
+#endif
     {
     }
     ~ReadOnlyFolder() { QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
     bool ok() const { return m_created && m_ok; }
+    static const char *reason()
+    {
+#ifdef _WIN32
+        return "Windows and Wine cannot make a read-only folder here (tested on Linux)";
+#else
+        return "cannot make a read-only folder here";
+#endif
+    }
 
 private:
     QString m_path;

@@ -2,6 +2,7 @@
 //
 // Writes a binary PPM picture (P6, maxval 255) as a GIF file with the program's own writer.
 
+#include "CommandLine.h"
 #include "GifWriter.h"
 #include "UserError.h"
 
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,11 +34,11 @@ bool readField(std::istream &in, std::string &field)
     return !field.empty();
 }
 
-bool readPpm(const char *fileName, RgbPicture &picture, std::string &problem)
+bool readPpm(const std::filesystem::path &fileName, RgbPicture &picture, std::string &problem)
 {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
-        problem = std::string("cannot read ") + fileName;
+        problem = "cannot read " + utf8(fileName);
         return false;
     }
     std::string magic, width, height, maxval;
@@ -66,20 +68,21 @@ bool readPpm(const char *fileName, RgbPicture &picture, std::string &problem)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
+    const std::vector<std::filesystem::path> arguments = commandLineArguments(argc, argv);
+    if (arguments.size() != 2) {
         std::cerr << "usage: tqan-gif IN.ppm OUT.gif\n";
         return 2;
     }
     auto picture = std::make_shared<RgbPicture>();
     std::string problem;
-    if (!readPpm(argv[1], *picture, problem)) {
+    if (!readPpm(arguments[0], *picture, problem)) {
         std::cerr << problem << '\n';
         return 1;
     }
     try {
         TGIFImage image;
         image.AssignPicture(picture);
-        image.WriteGifFile(argv[2]);
+        image.WriteGifFile(arguments[1]);
     } catch (const UserError &error) {
         std::cerr << error.what() << '\n';
         return 1;

@@ -4,6 +4,7 @@
 // one JSON object: the names, the 23 pane lines, the chart's title and foot and its four
 // series. On failure it prints {"error": message} and exits with 1.
 
+#include "CommandLine.h"
 #include "NumberConversion.h"
 #include "ReadResultsFile.h"
 #include "ResultsFile.h"
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -134,24 +137,25 @@ int main(int argc, char *argv[])
     const QString symbol = QLocale::system().decimalPoint();
     char separator = decimalSeparatorFor(
         std::u16string_view(reinterpret_cast<const char16_t *>(symbol.utf16()), static_cast<std::size_t>(symbol.size())));
-    const char *fileName = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--separator") == 0) {
-            if (i + 1 == argc || std::strlen(argv[i + 1]) != 1)
+    const std::vector<std::filesystem::path> arguments = commandLineArguments(argc, argv);
+    std::optional<std::filesystem::path> fileName;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (utf8(arguments[i]) == "--separator") {
+            if (i + 1 == arguments.size() || utf8(arguments[i + 1]).size() != 1)
                 return usage();
-            separator = argv[++i][0];
-        } else if (fileName == nullptr) {
-            fileName = argv[i];
+            separator = utf8(arguments[++i])[0];
+        } else if (!fileName) {
+            fileName = arguments[i];
         } else {
             return usage();
         }
     }
-    if (fileName == nullptr)
+    if (!fileName)
         return usage();
 
     try {
         LineBuffer lines;
-        lines.load(readResultsFile(fileName));
+        lines.load(readResultsFile(*fileName));
         std::cout << examinationJson(readExamination(lines, separator)) << '\n';
         return 0;
     } catch (const UserError &error) {

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "MessageBoxes.h"
+#include "ResultNames.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -52,8 +53,9 @@ private:
     FileFilter m_filter;
 };
 
-// The longest file name the file systems of the program's users take, in bytes.
-constexpr qsizetype NameLimit = NAME_MAX;
+// The longest file name the file systems of the program's users take, in bytes (NAME_MAX
+// is POSIX's; Windows has none).
+constexpr qsizetype NameLimit = qsizetype(FileNameLimit);
 
 } // namespace
 

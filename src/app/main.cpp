@@ -1,5 +1,6 @@
 #include "About.h"
 #include "KLan.h"
+#include "ProgramDataFolder.h"
 #include "ProgramStart.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     prepareApplication(application);
 
-    TForm1 form;
+    TForm1 form(programDataFolder());
     TAboutBox aboutBox(form);
     form.setAboutBox(&aboutBox);
     form.showMaximized();

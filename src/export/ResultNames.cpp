@@ -23,7 +23,11 @@ bool replaced(const std::string &character)
 {
     const auto lead = static_cast<unsigned char>(character[0]);
     if (character.size() == 1)
-        return lead < 0x20 || lead == 0x7F || character == "/" || character == "\\" || character == "\"";
+        return lead < 0x20 || lead == 0x7F || character == "/" || character == "\\" || character == "\"" ||
+               // Not in Windows names; replaced everywhere, so that a file saved on Linux keeps
+               // its name when it is copied to the Windows PCs the test is given on.
+               character == ":" || character == "*" || character == "?" || character == "<" ||
+               character == ">" || character == "|";
     // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
     return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F;
 }

@@ -7,12 +7,14 @@
 
 // A regular disk file open for reading while other programs may read it but not write it:
 // opening fails while another program has it open for writing, and while it is open here
-// a writer has to wait. Closed when the object goes.
+// no writer gets in. Closed when the object goes.
 //
-// On Linux, where files have no share modes, a read lease keeps writers out; a file whose
-// lease cannot be had (one of another user, on a file system without leases) is refused
-// when a visible process of this user holds it for writing or a write lock is set on it.
-// A writer of another user that holds such a file without a lock cannot be seen from here.
+// On Windows the share mode does it: the file is opened sharing reading only, and a writer
+// that comes meanwhile is refused. On Linux, where files have no share modes, a read lease
+// keeps writers out (a writer waits until the file is closed); a file whose lease cannot
+// be had (one of another user, on a file system without leases) is refused when a visible
+// process of this user holds it for writing or a write lock is set on it. A writer of
+// another user that holds such a file without a lock cannot be seen from here.
 class DenyWritersFile
 {
 public:

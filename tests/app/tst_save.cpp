@@ -353,7 +353,7 @@ private slots:
         QTest::addColumn<QString>("textName");
         QTest::newRow("ordinary") << "1047" << "1047 TQ.txt";
         QTest::newRow("quotation marks") << "a\"b\"c" << "a_b_c TQ.txt";
-        QTest::newRow("markup") << "<b>x</b>" << "<b>x<_b> TQ.txt";
+        QTest::newRow("markup") << "<b>x</b>" << "_b_x__b_ TQ.txt";
         const QString longCode = QString(200, QChar(u'ж'));
         QTest::newRow("400 bytes of Cyrillic") << longCode << QString(124, QChar(u'ж')) + " TQ.txt";
         QTest::newRow("248 bytes") << QString(248, 'c') << QString(248, 'c') + " TQ.txt";

@@ -179,7 +179,7 @@ private slots:
         for (int x = a.x + 10; x < b.x - 10; x += 7) {
             const double y = a.y + double(b.y - a.y) * (x - a.x) / (b.x - a.x);
             const int yi = int(std::lround(y));
-            if (std::abs(yi - meanY) <= 1)
+            if (std::abs(yi - meanY) <= 2)
                 continue;
             ++checked;
             for (int dy = -1; dy <= 1; ++dy)

@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("backslash") << "a\\b" << "/p/Results/a_b TQ.txt";
         QTest::newRow("control characters") << "a\tb\x01" << "/p/Results/a_b_ TQ.txt";
         QTest::newRow("only dots") << ".." << "/p/Results/__ TQ.txt";
+        QTest::newRow("not in Windows names") << "a:b*c?d\"e<f>g|h" << "/p/Results/a_b_c_d_e_f_g_h TQ.txt";
         QTest::newRow("quotation marks") << "a\"b\"c" << "/p/Results/a_b_c TQ.txt";
         QTest::newRow("DEL and C1 controls") << QString("a\x7f" "b") + QChar(0x98) + QChar(0x85) << "/p/Results/a_b__ TQ.txt";
         QTest::newRow("no-break space and Cyrillic kept") << QString("Ё\u00a0") << QString("/p/Results/Ё\u00a0 TQ.txt");
@@ -104,7 +105,7 @@ private slots:
         QTemporaryDir dir;
         SmallFileSystem disk(dir.path(), "size=16k");
         if (!disk.ok())
-            QSKIP("mounting a small file system needs root");
+            QSKIP(SmallFileSystem::reason());
         const QString name = dir.filePath("17 TQ.txt");
         QCOMPARE(saveError(name, "previous"), QString());
         QCOMPARE(saveError(name, QString(100000, 'x')), QString("Stream write error"));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -473,8 +474,11 @@ private slots:
         const QByteArray written = contents(name);
         const Bytes expected = EncodeGifStream(ReduceColors(*picture));
         QCOMPARE(written, QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
+#ifndef _WIN32
+        // Windows files have no permission bits; their rights are ReplaceFileW's to keep.
         QCOMPARE(QFile::permissions(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
                                                QFile::WriteUser);
+#endif
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"chart.gif"});
     }
 
@@ -504,7 +508,7 @@ private slots:
         QTemporaryDir dir;
         ReadOnlyFolder folder(dir.filePath("locked"));
         if (!folder.ok())
-            QSKIP("cannot make a read-only folder here");
+            QSKIP(ReadOnlyFolder::reason());
         TGIFImage image;
         image.AssignPicture(std::make_shared<RgbPicture>(3, 3));
         const QString name = dir.filePath("locked/x.gif");
@@ -524,17 +528,23 @@ private slots:
             ppm.write(reinterpret_cast<const char *>(picture.pixels.data()), qsizetype(picture.pixels.size()));
         }
         const QString tool = TQ_BIN_DIR "/tqan-gif";
-        QCOMPARE(std::system(qPrintable("'" + tool + "' '" + in + "' '" + out + "'")), 0);
+        // Run directly, with no shell between: any name reaches the tool as it is.
+        const auto run = [&tool](const QStringList &arguments) {
+            QProcess process;
+            process.start(tool, arguments);
+            return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        };
+        QCOMPARE(run({in, out}), 0);
         const Bytes expected = EncodeGifStream(ReduceColors(picture));
         QCOMPARE(contents(out), QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
         // A folder that is not there, and a picture cut short: a message and a failure.
-        QVERIFY(std::system(qPrintable("'" + tool + "' '" + in + "' '" + dir.filePath("none/x.gif") + "' 2>/dev/null")) != 0);
+        QCOMPARE(run({in, dir.filePath("none/x.gif")}), 1);
         {
             QFile ppm(in);
             QVERIFY(ppm.open(QIODevice::WriteOnly));
             ppm.write("P6 33 21 255\n abc");
         }
-        QVERIFY(std::system(qPrintable("'" + tool + "' '" + in + "' '" + out + "' 2>/dev/null")) != 0);
+        QCOMPARE(run({in, out}), 1);
     }
 
     void fullDisk()
@@ -542,7 +552,7 @@ private slots:
         QTemporaryDir dir;
         SmallFileSystem disk(dir.path(), "size=64k");
         if (!disk.ok())
-            QSKIP("mounting a small file system needs root");
+            QSKIP(SmallFileSystem::reason());
         const QString name = dir.filePath("keep.gif");
         writeFile(name, "previous good picture");
         TGIFImage image;

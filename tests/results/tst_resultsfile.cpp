@@ -10,12 +10,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+#else
 #include <fcntl.h>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -97,9 +104,30 @@ void writeBytes(const std::string &fileName, const std::string &bytes)
     QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
 }
 
+#ifdef _WIN32
+// Share modes hold for every handle, whichever program has it: a handle that the test opens
+// for writing keeps out a reader that denies writers just as another program's would.
+using Writer = HANDLE;
+const Writer NoWriter = INVALID_HANDLE_VALUE;
+
+std::wstring wide(const std::string &fileName) { return QString::fromStdString(fileName).toStdWString(); }
+
+HANDLE openForWriting(const std::string &fileName)
+{
+    return ::CreateFileW(wide(fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+Writer holdOpenForWriting(const std::string &fileName) { return openForWriting(fileName); }
+
+void endProcess(Writer writer) { ::CloseHandle(writer); }
+#else
+using Writer = pid_t;
+const Writer NoWriter = -1;
+
 // A process that holds the file open for writing until it is ended; it is running with the
 // file open when this returns. `setUp` runs in it first.
-pid_t holdOpenForWriting(const std::string &fileName, bool (*setUp)() = nullptr)
+Writer holdOpenForWriting(const std::string &fileName, bool (*setUp)() = nullptr)
 {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -121,11 +149,13 @@ pid_t holdOpenForWriting(const std::string &fileName, bool (*setUp)() = nullptr)
     return open ? child : -1;
 }
 
-void endProcess(pid_t process)
+void endProcess(Writer process)
 {
     ::kill(process, SIGKILL);
     ::waitpid(process, nullptr, 0);
 }
+
+#endif
 
 std::string sample(const char *name) { return std::string(TQ_SAMPLES_DIR) + "/" + name; }
 
@@ -327,9 +357,20 @@ private slots:
         QCOMPARE(openFailure(base + "/missing.txt"), QString::fromStdString("Cannot open file " + base + "/missing.txt"));
         QCOMPARE(openFailure(base), QString::fromStdString("Cannot open file " + base));
 
+        // A pipe and a device are refused, not read (nor waited on).
+#ifdef _WIN32
+        const std::string fifo = "\\\\.\\pipe\\tq-results-" + std::to_string(::GetCurrentProcessId());
+        const HANDLE pipe = ::CreateNamedPipeW(wide(fifo).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                                               0, nullptr);
+        QVERIFY(pipe != INVALID_HANDLE_VALUE);
+        const std::string device = "NUL";
+#else
         const std::string fifo = base + "/fifo.txt";
         QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string device = "/dev/null";
+#endif
         QCOMPARE(openFailure(fifo), QString::fromStdString("Cannot open file " + fifo));
+        QCOMPARE(openFailure(device), QString::fromStdString("Cannot open file " + device));
 
         const std::string large = base + "/large.txt";
         writeBytes(large, std::string(MemoCapacity + 1, 'x'));
@@ -344,13 +385,29 @@ private slots:
         writeBytes(padded, "h\r\nn\r\n" + std::string(1, '\0') + std::string(5 << 20, '\0'));
         QCOMPARE(readResultsFile(padded), std::string("h\r\nn\r\n"));
 
-        // A symbolic link to a results file reads as the file; one to a pipe is refused.
+#ifdef _WIN32
+        ::CloseHandle(pipe);
+#endif
+    }
+
+    // A symbolic link to a results file reads as the file; one to a pipe is refused.
+    void symbolicLinks()
+    {
+#ifdef _WIN32
+        QSKIP("Wine cannot read through the symbolic links it makes (tested on Linux)");
+#else
+        QTemporaryDir dir;
+        const std::string base = dir.path().toStdString();
+        const std::string fits = base + "/fits.txt", fifo = base + "/fifo.txt";
+        writeBytes(fits, "h\r\nn\r\n");
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
         const std::string link = base + "/link.txt";
         QCOMPARE(::symlink(fits.c_str(), link.c_str()), 0);
-        QCOMPARE(readResultsFile(link).size(), MemoCapacity);
+        QCOMPARE(readResultsFile(link), std::string("h\r\nn\r\n"));
         const std::string pipeLink = base + "/pipe-link.txt";
         QCOMPARE(::symlink(fifo.c_str(), pipeLink.c_str()), 0);
         QCOMPARE(openFailure(pipeLink), QString::fromStdString("Cannot open file " + pipeLink));
+#endif
     }
 
     // A file that another program holds open for writing is refused, for as long as it does.
@@ -360,8 +417,8 @@ private slots:
         QTemporaryDir dir;
         const std::string name = dir.path().toStdString() + "/busy.txt";
         writeBytes(name, "h\r\n");
-        const pid_t writer = holdOpenForWriting(name);
-        QVERIFY(writer > 0);
+        const Writer writer = holdOpenForWriting(name);
+        QVERIFY(writer != NoWriter);
         const QString message = openFailure(name);
         endProcess(writer);
         QCOMPARE(message, QString::fromStdString("Cannot open file " + name));
@@ -377,6 +434,15 @@ private slots:
         const std::string name = dir.path().toStdString() + "/contested.txt";
         const std::string text(1000, 'x');
         writeBytes(name, text);
+#ifdef _WIN32
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            while (!done) {
+                if (const HANDLE handle = openForWriting(name); handle != INVALID_HANDLE_VALUE)
+                    ::CloseHandle(handle);
+            }
+        });
+#else
         const pid_t writer = ::fork();
         QVERIFY(writer >= 0);
         if (writer == 0) {
@@ -384,6 +450,7 @@ private slots:
             for (;;)
                 ::close(::open(name.c_str(), O_WRONLY));
         }
+#endif
         int read = 0, refused = 0;
         for (int i = 0; i < 1000; ++i) {
             try {
@@ -394,7 +461,12 @@ private slots:
                 ++refused;
             }
         }
+#ifdef _WIN32
+        done = true;
+        writer.join();
+#else
         endProcess(writer);
+#endif
         QCOMPARE(read + refused, 1000);
         QVERIFY2(refused > 0, "the writer's opens were never seen");
     }
@@ -402,6 +474,9 @@ private slots:
     // A file of another user gives no lease; a writer that this user can see still keeps it out.
     void writerOfFileWithoutLeaseIsSeen()
     {
+#ifdef _WIN32
+        QSKIP("Linux only: Windows keeps writers out by the share mode, on every file");
+#else
         if (::geteuid() != 0)
             QSKIP("needs root, to read as another user");
         QTemporaryDir dir;
@@ -428,6 +503,7 @@ private slots:
         endProcess(writer);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
+#endif
     }
 
     void inspector()
@@ -462,6 +538,15 @@ private slots:
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 2);
 
+        // A name beyond any one code page reaches the tool whole and comes back in the message.
+        const QString unicode = QStringLiteral("/nonexistent/Иванов 日本 ü.txt");
+        process.start(TQ_BIN_DIR "/tqan-inspect", {unicode});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
+                 "Cannot open file " + unicode);
+
+#ifndef _WIN32
         // A file name that is not UTF-8 still gives well-formed JSON. The shell makes the
         // raw bytes, which a QString argument could not carry.
         QProcess raw;
@@ -472,6 +557,7 @@ private slots:
         const QJsonObject error = QJsonDocument::fromJson(raw.readAllStandardOutput(), &parse).object();
         QCOMPARE(parse.error, QJsonParseError::NoError);
         QCOMPARE(error["error"].toString(), QString("Cannot open file /nonexistent/bad\ufffd\ufffd.txt"));
+#endif
     }
 };
 
