@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtTest>
 
+#include <type_traits>
+
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@ public:
 #ifdef _WIN32
     SmallFileSystem(const QString &, const char *, bool = false) {}
     bool ok() const { return false; }
+    static bool possible() { return false; }
     static const char *reason() { return "Windows cannot mount a small file system here (tested on Linux)"; }
 #else
     SmallFileSystem(const QString &path, const char *options, bool readOnly = false)
@@ -53,6 +56,7 @@ public:
             ::umount(m_path.constData());
     }
     bool ok() const { return m_ok; }
+    static bool possible() { return ::geteuid() == 0; }
     static const char *reason() { return "mounting a small file system needs root"; }
 
 private:
@@ -82,6 +86,14 @@ public:
     }
     ~ReadOnlyFolder() { QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
     bool ok() const { return m_created && m_ok; }
+    static bool possible()
+    {
+#ifdef _WIN32
+        return false;
+#else
+        return true;
+#endif
+    }
     static const char *reason()
     {
 #ifdef _WIN32
@@ -97,3 +109,15 @@ private:
     SmallFileSystem m_mount;
     bool m_ok;
 };
+
+// For a test that needs such a folder: where one can be made and was not, the test fails;
+// where none can be made, it says why and skips (the case is covered where one can).
+#define REQUIRE_FOLDER(folder)                                                                  \
+    do {                                                                                        \
+        using Kind = std::decay_t<decltype(folder)>;                                            \
+        if (!(folder).ok()) {                                                                   \
+            if (Kind::possible())                                                               \
+                QFAIL("the folder could not be made, although it can be here");                 \
+            QSKIP(Kind::reason());                                                              \
+        }                                                                                       \
+    } while (false)

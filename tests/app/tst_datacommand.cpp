@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "Cp1251.h"
 #include "TChart.h"
 
 #include <QAbstractItemView>
@@ -177,6 +178,58 @@ private slots:
         QVERIFY(!program.form->paWork->isVisible());
         QVERIFY(!program.form->mmSave->isEnabled());
         QVERIFY(program.form->SubjectCode.empty());
+    }
+
+    // Results files with hostile text: markup and control bytes are text like any other,
+    // shown literally, and a huge line is cut where the line rule cuts it.
+    void hostileTextIsShownLiterally_data()
+    {
+        QTest::addColumn<QByteArray>("meanLine");
+        QTest::addColumn<QByteArray>("nameLine");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("markup in a number") << QByteArray("<img src=\"/dev/zero\">") << QByteArray("name")
+                                            << "'<img src=\"/dev/zero\">' is not a valid floating point value.";
+        QTest::newRow("rich text heading in a number") << QByteArray("<h1>2.5</h1>") << QByteArray("name")
+                                                       << "'<h1>2.5</h1>' is not a valid floating point value.";
+        QTest::newRow("control bytes in the name") << QByteArray("2.5") << QByteArray("a\x01\x1b[31m\x7f\x98<b>b</b>")
+                                                   << QString();
+        QTest::newRow("a name of 100000 characters") << QByteArray("2.5") << QByteArray(100000, 'n') << QString();
+    }
+
+    void hostileTextIsShownLiterally()
+    {
+        QFETCH(QByteArray, meanLine);
+        QFETCH(QByteArray, nameLine);
+        QFETCH(QString, message);
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator('.');
+        const QByteArray text = "heading\r\n" + nameLine + "\r\ncode\r\ni4\r\ni5\r\ni6\r\ni7\r\ni8\r\n" + meanLine +
+                                "\r\n0.5\r\ntable\r\n" + QByteArray(54, ' ') + "*\r\n";
+        QFile file(program.dataFile("hostile.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+        file.close();
+
+        auto seen = catchMessageBox();
+        openThroughDialog(program, program.dataFile("hostile.txt"));
+        if (message.isEmpty()) {
+            QTRY_VERIFY(program.form->paWork->isVisible());
+            QVERIFY(!seen->seen);
+            const QString shown = program.form->meAnalysis->toPlainText().section('\n', 2, 2);
+            const QByteArray expected = nameLine.left(4096);
+            QCOMPARE(shown, QString::fromStdString(cp1251ToUtf8(std::string_view(expected.constData(), std::size_t(expected.size())))));
+            QCOMPARE(program.form->Chart5sec->footText(), std::vector<std::string>{program.form->SubjectName});
+        } else {
+            QTRY_VERIFY(seen->seen);
+            QCOMPARE(seen->format, Qt::PlainText);
+            QCOMPARE(seen->text, message);
+            QVERIFY(!program.form->paWork->isVisible());
+        }
+        // The program goes on: Data can be chosen again.
+        QTRY_VERIFY(program.form->isActiveWindow());
+        QVERIFY(program.form->mmOpen->isEnabled());
     }
 
     void paneFontAndWrapping()

@@ -290,8 +290,7 @@ private slots:
         auto program = programWithSample();
         QVERIFY(program);
         ReadOnlyFolder folder(program->resultsFolder());
-        if (!folder.ok())
-            QSKIP("cannot make a read-only folder here");
+        REQUIRE_FOLDER(folder);
         for (const QString &name : {QString("/1047 TQ.txt"), QString("/1047 TQ.gif")}) {
             auto error = catchMessageBox();
             save(name.endsWith("txt") ? program->form->mmSaveAnalysis : program->form->mmSaveChart5sec,
@@ -321,10 +320,8 @@ private slots:
         QVERIFY(program);
         const QString name = program->resultsFolder() + (picture ? "/a.gif" : "/a.txt");
         FullDisk disk(program->resultsFolder(), name);
-        if (::geteuid() == 0)
-            QVERIFY2(disk.ok, "root could not fill a small file system");
-        else if (!disk.ok)
-            QSKIP("mounting a small file system needs root");
+        REQUIRE_FOLDER(disk.mount);
+        QVERIFY2(disk.ok, "the small file system could not be filled");
         // The pane's text as that many bytes in the file: lines of 9 characters and CR LF.
         QString text;
         for (int i = 0; i < size / 11; ++i)

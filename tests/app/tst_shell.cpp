@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -412,6 +414,57 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!program.form->mmSaveMenu->isVisible());
         QVERIFY(!program.form->mmSave->isEnabled());
+    }
+
+    // The toolkit's own texts are Russian like the program's: the file dialog's labels and
+    // buttons, and the buttons of a question.
+    void toolkitSpeaksRussian()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QStringList seen;
+        whenModal<QFileDialog>([&seen](QFileDialog *dialog) {
+            for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                if (button->isVisible() && !button->text().isEmpty())
+                    seen << button->text();
+            seen << dialog->findChild<QLabel *>("fileNameLabel")->text();
+            seen << dialog->findChild<QLabel *>("lookInLabel")->text();
+            XInput::key("Escape");
+        });
+        program.form->mmOpen->trigger();
+        QTRY_VERIFY(!seen.isEmpty());
+        const QRegularExpression russian("^[^A-Za-z]*[А-Яа-яЁё][^A-Za-z]*$");
+        for (const QString &text : seen)
+            QVERIFY2(russian.match(text).hasMatch(), qPrintable(text));
+
+        auto asked = std::make_shared<QStringList>();
+        whenModal<QMessageBox>([asked](QMessageBox *box) {
+            for (const QAbstractButton *button : box->buttons())
+                *asked << button->text();
+            XInput::key("Escape");
+        });
+        askReplace(program.form.get(), ProgramTitle, "x.gif");
+        QCOMPARE(asked->size(), 2);
+        for (const QString &text : *asked)
+            QVERIFY2(russian.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // The design's Windows faces, where the system lacks them, are drawn in faces of the
+    // same metrics; the popup menus use the menu bar's font.
+    void designFontsHaveMetricFaces()
+    {
+        TestProgram program;
+#ifdef _WIN32
+        QSKIP("Windows has the design's faces");
+#endif
+        QVERIFY2(QFontDatabase::families().contains("Liberation Sans"), "fonts-liberation2 comes with the program");
+        QCOMPARE(QFontInfo(program.form->font()).family(), QString("Liberation Sans"));
+        QCOMPARE(QFontInfo(program.aboutBox->font()).family(), QString("Liberation Sans"));
+        QCOMPARE(QFontInfo(program.form->meAnalysis->font()).family(), QString("Liberation Mono"));
+        QCOMPARE(QFontInfo(QFont("Arial")).family(), QString("Liberation Sans"));
+        for (QMenu *menu : {program.form->windowMenu->menu(), program.form->mmSaveMenu})
+            QCOMPARE(menu->font(), program.form->menuBar()->font());
     }
 
     void fullStopRule_data()

@@ -107,7 +107,7 @@ private slots:
     {
         QTemporaryDir dir;
         ReadOnlyFolder folder(dir.filePath("locked"));
-        QVERIFY2(folder.ok(), "could not make a read-only folder");
+        REQUIRE_FOLDER(folder);
         const QString name = dir.filePath("locked/x.txt");
         QCOMPARE(replaceError(name, "x"), "Cannot create file " + name);
     }
@@ -116,10 +116,7 @@ private slots:
     {
         QTemporaryDir dir;
         SmallFileSystem disk(dir.path(), "size=64k");
-        if (::geteuid() == 0)
-            QVERIFY2(disk.ok(), "root could not mount a small file system");
-        else if (!disk.ok())
-            QSKIP("mounting a small file system needs root");
+        REQUIRE_FOLDER(disk);
         const QString name = dir.filePath("keep.txt");
         QCOMPARE(replaceError(name, "old"), QString());
         QCOMPARE(replaceError(name, std::string(100000, 'x')), QString("Stream write error"));

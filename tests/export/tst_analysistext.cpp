@@ -104,8 +104,7 @@ private slots:
     {
         QTemporaryDir dir;
         SmallFileSystem disk(dir.path(), "size=16k");
-        if (!disk.ok())
-            QSKIP(SmallFileSystem::reason());
+        REQUIRE_FOLDER(disk);
         const QString name = dir.filePath("17 TQ.txt");
         QCOMPARE(saveError(name, "previous"), QString());
         QCOMPARE(saveError(name, QString(100000, 'x')), QString("Stream write error"));
