@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
@@ -26,19 +25,14 @@ void loadToolkitTranslations(QApplication &application)
 }
 
 // The design's faces are Windows fonts. Where the system lacks one, a face with the same
-// metrics keeps texts the width the design gives them.
+// metrics keeps texts the width the design gives them. A substitute serves only where the
+// face itself is missing, and only where it is installed; asking the font database which
+// faces it has would load it before the window is on the screen.
 void substituteFonts()
 {
-    const QStringList families = QFontDatabase::families();
-    const std::pair<const char *, const char *> substitutes[] = {
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},
-        {"Courier New", "Liberation Mono"},
-    };
-    for (const auto &[design, substitute] : substitutes) {
-        if (!families.contains(QString::fromLatin1(design)) && families.contains(QString::fromLatin1(substitute)))
-            QFont::insertSubstitution(QString::fromLatin1(design), QString::fromLatin1(substitute));
-    }
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
 void keepNoSettings()
