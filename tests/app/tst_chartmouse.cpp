@@ -19,9 +19,10 @@ std::unique_ptr<TestProgram> programWithSample()
     program->confirmAbout();
     program->form->setDecimalSeparator('.');
     openThroughDialog(*program, program->dataFile(Sample));
+    // Each test goes on only with the sample open and its chart drawn on the screen.
     const TChart *chart = program->form->Chart5sec;
-    if (!QTest::qWaitFor([chart] { return chart->PlotRect().width() > 0; }))
-        qWarning("the chart was not drawn");
+    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && chart->PlotRect().width() > 0; }))
+        return nullptr;
     return program;
 }
 
@@ -44,6 +45,7 @@ private slots:
     void captionNamesTheAnswerUnderTheMouse()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         const std::string third = chart->Series5sec().Label(2);
         QCOMPARE(QString::fromStdString(third), QString("N выбора 3, N панели 2, N рисунка 22, Ключ 4, Ответ 1"));
@@ -84,6 +86,7 @@ private slots:
     void theLineLeavingAnAnswerNamesIt()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         const QPoint a = marker(chart, 5), b = marker(chart, 6);
         // A pixel of the drawn line halfway, found by the same test the mouse uses.
@@ -102,6 +105,7 @@ private slots:
     void clicksAndTheWheelDoNothing()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         pointAt(chart, marker(chart, 0));
         QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().Label(0));
@@ -116,6 +120,7 @@ private slots:
     void screenshotOfTheWindow()
     {
         auto program = programWithSample();
+        QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         pointAt(chart, marker(chart, 4));
         QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().Label(4));

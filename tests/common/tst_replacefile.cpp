@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 #include "TestFiles.h"
+#include "ErrorMessage.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -15,12 +16,7 @@ namespace {
 
 QString replaceError(const QString &fileName, const std::string &bytes)
 {
-    try {
-        replaceFile(QFile::encodeName(fileName).toStdString(), bytes);
-    } catch (const UserError &error) {
-        return QString::fromStdString(error.what());
-    }
-    return QString();
+    return errorMessage([&] { replaceFile(QFile::encodeName(fileName).toStdString(), bytes); });
 }
 
 // Every name in a folder, hidden ones included.

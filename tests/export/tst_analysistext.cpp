@@ -1,6 +1,7 @@
 #include "AnalysisText.h"
 #include "ResultNames.h"
 #include "TestFiles.h"
+#include "ErrorMessage.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -13,12 +14,7 @@ namespace {
 
 QString saveError(const QString &fileName, const QString &text)
 {
-    try {
-        writeAnalysisFile(fileName, text);
-    } catch (const UserError &error) {
-        return QString::fromStdString(error.what());
-    }
-    return QString();
+    return errorMessage([&] { writeAnalysisFile(fileName, text); });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "NumberConversion.h"
+#include "ErrorMessage.h"
 #include "UserError.h"
 
 #include <QtTest>
@@ -150,22 +151,12 @@ private slots:
     {
         QFETCH(QByteArray, number);
         QFETCH(QString, message);
-        try {
-            toDecimal(text(number), '.');
-            QFAIL("no error");
-        } catch (const UserError &error) {
-            QCOMPARE(QString::fromStdString(error.what()), message);
-        }
+        QCOMPARE(errorMessage([&] { toDecimal(text(number), '.'); }), message);
     }
 
     void integerMessageNamesTheWholeField()
     {
-        try {
-            toInteger("      7 ");
-            QFAIL("no error");
-        } catch (const UserError &error) {
-            QCOMPARE(QString::fromStdString(error.what()), QString("'      7 ' is not a valid integer value"));
-        }
+        QCOMPARE(errorMessage([] { toInteger("      7 "); }), QString("'      7 ' is not a valid integer value"));
     }
 
     void bandValues()

@@ -1,6 +1,7 @@
 #include "Cp1251.h"
 #include "ReadResultsFile.h"
 #include "ResultsFile.h"
+#include "ErrorMessage.h"
 #include "UserError.h"
 
 #include <QJsonArray>
@@ -81,12 +82,7 @@ Examination read(const std::vector<std::string> &lines, char separator = '.')
 
 QString failure(const std::vector<std::string> &lines, char separator = '.')
 {
-    try {
-        read(lines, separator);
-    } catch (const UserError &error) {
-        return QString::fromStdString(error.what());
-    }
-    return QString();
+    return errorMessage([&] { read(lines, separator); });
 }
 
 QList<double> xs(const std::vector<ChartPoint> &points)
@@ -168,12 +164,7 @@ Examination readSample(const char *name, char separator)
 
 QString openFailure(const std::string &fileName)
 {
-    try {
-        readResultsFile(fileName);
-    } catch (const UserError &error) {
-        return QString::fromStdString(error.what());
-    }
-    return QString();
+    return errorMessage([&] { readResultsFile(fileName); });
 }
 
 } // namespace
@@ -328,12 +319,8 @@ private slots:
 
         // LF CR adds a line: the mean moves to line 10 and line 9 reads "info 8".
         buffer.load("h\nn\nc\ni\ni\ni\ni\n\rinfo 8\n2\n0.5\n");
-        try {
-            readExamination(buffer, '.');
-            QFAIL("no error");
-        } catch (const UserError &error) {
-            QCOMPARE(QString(error.what()), QString("'info 8' is not a valid floating point value"));
-        }
+        QCOMPARE(errorMessage([&] { readExamination(buffer, '.'); }),
+                 QString("'info 8' is not a valid floating point value"));
 
         // Lone CR line ends read like CR LF.
         buffer.load("h\rn\rc\ri\ri\ri\ri\ri\r2\r0.5\rt\r" + row(1, "1", '+'));
@@ -341,12 +328,8 @@ private slots:
 
         // 4100 blanks before the mean: its first 4096 characters are blanks only.
         buffer.load("h\nn\nc\ni\ni\ni\ni\ni\n" + std::string(4100, ' ') + "2\n0.5\n");
-        try {
-            readExamination(buffer, '.');
-            QFAIL("no error");
-        } catch (const UserError &error) {
-            QCOMPARE(QString(error.what()), "'" + QString(4096, ' ') + "' is not a valid floating point value");
-        }
+        QCOMPARE(errorMessage([&] { readExamination(buffer, '.'); }),
+                 "'" + QString(4096, ' ') + "' is not a valid floating point value");
     }
 
     void fileErrors()
@@ -453,11 +436,13 @@ private slots:
 #endif
         int read = 0, refused = 0;
         for (int i = 0; i < 1000; ++i) {
-            try {
-                QCOMPARE(readResultsFile(name), text);
+            std::string got;
+            const QString message = errorMessage([&] { got = readResultsFile(name); });
+            if (message.isEmpty()) {
+                QCOMPARE(got, text);
                 ++read;
-            } catch (const UserError &error) {
-                QCOMPARE(QString(error.what()), QString::fromStdString("Cannot open file " + name));
+            } else {
+                QCOMPARE(message, QString::fromStdString("Cannot open file " + name));
                 ++refused;
             }
         }
