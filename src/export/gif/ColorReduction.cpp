@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <numeric>
 
@@ -63,31 +64,35 @@ public:
     int entryOf(std::uint32_t colour)
     {
         std::uint32_t slot = home(colour);
-        while (m_slotEntries[slot] != EmptySlot) {
-            if (m_slotColours[slot] == colour)
-                return m_slotEntries[slot];
-            slot = (slot + 1) & (Slots - 1);
+        for (std::uint32_t held; (held = m_slotColours[slot]) != colour; slot = (slot + 1) & (Slots - 1)) {
+            if (held == EmptySlot) {
+                if (m_entries == MaxEntries)
+                    return -1;
+                const int entry = m_entries++;
+                m_slotColours[slot] = colour;
+                m_slotEntries[slot] = static_cast<std::uint16_t>(entry);
+                m_colours[static_cast<std::size_t>(entry)] = colour;
+                m_counts[static_cast<std::size_t>(entry)] = 0;
+                return entry;
+            }
         }
-        if (m_entries == MaxEntries)
-            return -1;
-        const int entry = m_entries++;
-        m_slotColours[slot] = colour;
-        m_slotEntries[slot] = static_cast<std::uint16_t>(entry);
-        m_colours[static_cast<std::size_t>(entry)] = colour;
-        m_counts[static_cast<std::size_t>(entry)] = 0;
-        return entry;
+        return m_slotEntries[slot];
     }
 
-    void countOne(int entry) { ++m_counts[static_cast<std::size_t>(entry)]; }
+    void count(int entry, std::size_t pixels) { m_counts[static_cast<std::size_t>(entry)] += static_cast<std::uint32_t>(pixels); }
 
-    void foldOnto(std::uint32_t mask)
+    // Folds the entries onto narrower masks; newEntry gets each old entry's new number.
+    void foldOnto(std::uint32_t mask, std::array<std::uint16_t, MaxEntries> &newEntry)
     {
         const int entries = m_entries;
         const std::array<std::uint32_t, MaxEntries> colours = m_colours;
         const std::array<std::uint32_t, MaxEntries> counts = m_counts;
         clear();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(entries); ++i)
-            m_counts[static_cast<std::size_t>(entryOf(colours[i] & mask))] += counts[i];
+        for (std::size_t i = 0; i < static_cast<std::size_t>(entries); ++i) {
+            const int entry = entryOf(colours[i] & mask);
+            m_counts[static_cast<std::size_t>(entry)] += counts[i];
+            newEntry[i] = static_cast<std::uint16_t>(entry);
+        }
     }
 
     int entries() const { return m_entries; }
@@ -97,14 +102,14 @@ public:
 private:
     static constexpr int SlotBits = 13;
     static constexpr std::uint32_t Slots = 1u << SlotBits; // at most a quarter of them full
-    static constexpr std::uint16_t EmptySlot = 0xFFFF;
+    static constexpr std::uint32_t EmptySlot = 0xFFFFFFFF; // no colour has bits above 24
 
     static std::uint32_t home(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> (32 - SlotBits); }
 
     void clear()
     {
         m_entries = 0;
-        m_slotEntries.fill(EmptySlot);
+        m_slotColours.fill(EmptySlot);
     }
 
     int m_entries = 0;
@@ -114,37 +119,86 @@ private:
     std::array<std::uint32_t, MaxEntries> m_counts{};
 };
 
+// Each mask can lose all 8 of its bits: at most 24 folds.
+constexpr std::size_t MaxStages = 25;
+
+// The count: the histogram, and each pixel's entry as it was numbered when the pixel was
+// counted: its low byte in the pixel's index (to be replaced by the palette index) and its
+// high bits in `high`. The masks narrow in stages; stage k, from scan position
+// stageStart[k] on (0 = the first pixel of the bottom row), counted with the k-th masks,
+// and foldMap[k] renumbers its entries to those of stage k + 1.
+struct ColourCount
+{
+    ColorHistogram histogram;
+    std::uint32_t mask = 0; // the masks of the last stage
+    std::size_t stages = 1;
+    std::array<std::size_t, MaxStages> stageStart{};
+    std::array<std::array<std::uint16_t, MaxEntries>, MaxStages> foldMap{};
+};
+
+// Where a run of equal pixels ends: pixels repeat every three bytes, so a run is followed
+// eight bytes at a time.
+const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *const end)
+{
+    const std::uint8_t *q = p + 3;
+    if (q == end || q[0] != p[0] || q[1] != p[1] || q[2] != p[2])
+        return q;
+    while (end - q >= 8 && std::memcmp(q, q - 3, 8) == 0)
+        q += 8;
+    while (q < end && *q == *(q - 3))
+        ++q;
+    return p + (q - p) / 3 * 3;
+}
+
 // Counts the picture from its bottom row up, each row left to right, narrowing the masks
-// whenever a colour does not fit. Gives the masks that every pixel was counted with.
-std::uint32_t countColours(const RgbPicture &picture, ColorHistogram &histogram)
+// whenever a colour does not fit.
+void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *low, std::uint8_t *high)
 {
     Masks masks;
     std::uint32_t mask = masks.word();
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-    // Neighbours mostly share their colour: the last one found is kept at hand.
+    const auto width = static_cast<std::size_t>(picture.width);
+    std::size_t scanned = 0;
+    // Neighbours mostly share their colour: a run of one pixel colour is counted at once,
+    // and the last masked colour found is kept at hand.
     std::uint32_t lastColour = 0xFFFFFFFF;
     int lastEntry = 0;
     for (int y = picture.height - 1; y >= 0; --y) {
-        const std::uint8_t *p = picture.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
-        const std::uint8_t *const end = p + rowBytes;
-        for (; p != end; p += 3) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+        const std::uint8_t *const row = picture.pixels.data() + rowStart * 3;
+        const std::uint8_t *const end = row + width * 3;
+        for (const std::uint8_t *p = row; p != end;) {
+            const std::uint8_t *const next = runEnd(p, end);
+            const auto run = static_cast<std::size_t>(next - p) / 3;
+            const std::size_t at = static_cast<std::size_t>(p - row) / 3;
             std::uint32_t colour = colourAt(p) & mask;
             if (colour != lastColour) {
-                int entry = histogram.entryOf(colour);
-                while (entry < 0) {
+                int entry = count.histogram.entryOf(colour);
+                while (entry < 0) [[unlikely]] {
                     masks.narrow();
                     mask = masks.word();
-                    histogram.foldOnto(mask);
+                    count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
+                    count.stageStart[count.stages++] = scanned + at;
                     colour = colourAt(p) & mask;
-                    entry = histogram.entryOf(colour);
+                    entry = count.histogram.entryOf(colour);
                 }
                 lastColour = colour;
                 lastEntry = entry;
             }
-            histogram.countOne(lastEntry);
+            count.histogram.count(lastEntry, run);
+            std::uint8_t *const lowAt = low + rowStart + at;
+            std::uint8_t *const highAt = high + rowStart + at;
+            if (run == 1) { // most runs of a photo
+                *lowAt = static_cast<std::uint8_t>(lastEntry);
+                *highAt = static_cast<std::uint8_t>(lastEntry >> 8);
+            } else {
+                std::memset(lowAt, lastEntry & 0xFF, run);
+                std::memset(highAt, lastEntry >> 8, run);
+            }
+            p = next;
         }
+        scanned += width;
     }
-    return mask;
+    count.mask = mask;
 }
 
 int squaredDistance(PaletteColour a, PaletteColour b)
@@ -178,8 +232,11 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
     if (picture.empty())
         return result;
 
-    const auto histogram = std::make_unique<ColorHistogram>();
-    const std::uint32_t mask = countColours(picture, *histogram);
+    const auto count = std::make_unique<ColourCount>();
+    result.indexes.resize(picture.pixelCount());
+    const std::unique_ptr<std::uint8_t[]> high(new std::uint8_t[picture.pixelCount()]);
+    countColours(picture, *count, result.indexes.data(), high.get());
+    const ColorHistogram *const histogram = &count->histogram;
 
     // The palette by falling count; equal counts keep the order of the scan.
     const int entries = histogram->entries();
@@ -200,20 +257,27 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
         indexOfEntry[static_cast<std::size_t>(entry)] = nearest(unpack(histogram->colour(entry)), result.palette);
     }
 
-    // Each pixel's index, found again through the histogram with the final masks.
-    result.indexes.resize(picture.pixelCount());
-    const std::uint8_t *p = picture.pixels.data();
-    const std::uint8_t *const end = p + picture.pixelCount() * 3;
-    std::uint8_t *out = result.indexes.data();
-    std::uint32_t lastColour = 0xFFFFFFFF;
-    std::uint8_t lastIndex = 0;
-    for (; p != end; p += 3) {
-        const std::uint32_t colour = colourAt(p) & mask;
-        if (colour != lastColour) {
-            lastIndex = indexOfEntry[static_cast<std::size_t>(histogram->entryOf(colour))];
-            lastColour = colour;
+    // Each pixel's entry, renumbered from its stage to the last, gives its palette index.
+    std::vector<std::array<std::uint8_t, MaxEntries>> indexOf(count->stages);
+    indexOf[count->stages - 1] = indexOfEntry;
+    for (std::size_t k = count->stages - 1; k-- > 0;)
+        for (std::size_t e = 0; e < MaxEntries; ++e)
+            indexOf[k][e] = indexOf[k + 1][count->foldMap[k][e]];
+    const auto width = static_cast<std::size_t>(picture.width);
+    std::size_t stage = 0;
+    for (std::size_t scanned = 0; scanned < picture.pixelCount(); scanned += width) {
+        const std::size_t rowStart = picture.pixelCount() - width - scanned; // bottom row first
+        std::uint8_t *const low = result.indexes.data() + rowStart;
+        const std::uint8_t *const highBits = high.get() + rowStart;
+        for (std::size_t x = 0; x < width;) {
+            while (stage + 1 < count->stages && count->stageStart[stage + 1] <= scanned + x)
+                ++stage;
+            const std::size_t stop =
+                stage + 1 < count->stages ? std::min(width, count->stageStart[stage + 1] - scanned) : width;
+            const std::uint8_t *const table = indexOf[stage].data();
+            for (; x < stop; ++x)
+                low[x] = table[static_cast<std::size_t>(highBits[x]) << 8 | low[x]];
         }
-        *out++ = lastIndex;
     }
     return result;
 }
