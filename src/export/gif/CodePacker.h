@@ -20,14 +20,16 @@ public:
     // The low `width` bits of code, width 1 to 12 (the higher bits of code must be 0).
     void put(std::uint32_t code, int width)
     {
-        m_bits |= static_cast<std::uint64_t>(code) << m_count;
-        m_count += width;
+        // Worked on in locals: the bytes written below could be any memory to the compiler.
+        const std::uint64_t bits = m_bits | static_cast<std::uint64_t>(code) << m_count;
+        const int count = m_count + width;
+        std::uint8_t *const at = m_at;
         // Whole bytes go out eight at a time; the ones not yet complete are written again
         // by the next code.
-        std::memcpy(m_at, &m_bits, sizeof m_bits);
-        m_at += m_count >> 3;
-        m_bits >>= m_count & ~7;
-        m_count &= 7;
+        std::memcpy(at, &bits, sizeof bits);
+        m_at = at + (count >> 3);
+        m_bits = bits >> (count & ~7);
+        m_count = count & 7;
         if (m_at >= m_staged.data() + Staged) [[unlikely]]
             writeFullBlocks();
     }

@@ -136,6 +136,13 @@ struct ColourCount
     std::array<std::array<std::uint16_t, MaxEntries>, MaxStages> foldMap{};
 };
 
+std::uint64_t load64(const std::uint8_t *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 // Where a run of equal pixels ends: pixels repeat every three bytes, so a run is followed
 // eight bytes at a time.
 const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *const end)
@@ -143,11 +150,33 @@ const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *const end)
     const std::uint8_t *q = p + 3;
     if (q == end || q[0] != p[0] || q[1] != p[1] || q[2] != p[2])
         return q;
-    while (end - q >= 8 && std::memcmp(q, q - 3, 8) == 0)
-        q += 8;
+    for (; end - q >= 8; q += 8) {
+        if (const std::uint64_t differ = load64(q) ^ load64(q - 3)) {
+            q += __builtin_ctzll(differ) >> 3;
+            return p + (q - p) / 3 * 3;
+        }
+    }
     while (q < end && *q == *(q - 3))
         ++q;
     return p + (q - p) / 3 * 3;
+}
+
+// `count` bytes of one value, for the short runs of a picture without a call each.
+void fill(std::uint8_t *out, std::uint8_t value, std::size_t count)
+{
+    if (count < 8) {
+        // Both ends, then the middle: one to seven bytes without a loop.
+        out[0] = out[count - 1] = value;
+        if (count > 2)
+            out[1] = out[2] = out[count - 2] = out[count - 3] = value;
+        if (count > 6)
+            out[3] = value;
+        return;
+    }
+    const std::uint64_t word = 0x0101010101010101ull * value;
+    for (std::size_t i = 0; i + 8 <= count; i += 8)
+        std::memcpy(out + i, &word, sizeof word);
+    std::memcpy(out + count - 8, &word, sizeof word);
 }
 
 // Counts the picture from its bottom row up, each row left to right, narrowing the masks
@@ -187,18 +216,30 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
             count.histogram.count(lastEntry, run);
             std::uint8_t *const lowAt = low + rowStart + at;
             std::uint8_t *const highAt = high + rowStart + at;
-            if (run == 1) { // most runs of a photo
-                *lowAt = static_cast<std::uint8_t>(lastEntry);
-                *highAt = static_cast<std::uint8_t>(lastEntry >> 8);
-            } else {
-                std::memset(lowAt, lastEntry & 0xFF, run);
-                std::memset(highAt, lastEntry >> 8, run);
-            }
+            fill(lowAt, static_cast<std::uint8_t>(lastEntry), run);
+            fill(highAt, static_cast<std::uint8_t>(lastEntry >> 8), run);
             p = next;
         }
         scanned += width;
     }
     count.mask = mask;
+}
+
+// Replaces `count` entries, split into low bytes (overwritten) and high bytes, by their
+// palette indexes; eight at a time, a word read and written for each eight.
+void mapEntries(const std::uint8_t *table, std::uint8_t *low, const std::uint8_t *high, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t lows, highs, indexes = 0;
+        std::memcpy(&lows, low + i, sizeof lows);
+        std::memcpy(&highs, high + i, sizeof highs);
+        for (unsigned k = 0; k < 64; k += 8)
+            indexes |= static_cast<std::uint64_t>(table[(highs >> k & 0xFF) << 8 | (lows >> k & 0xFF)]) << k;
+        std::memcpy(low + i, &indexes, sizeof indexes);
+    }
+    for (; i < count; ++i)
+        low[i] = table[static_cast<std::size_t>(high[i]) << 8 | low[i]];
 }
 
 int squaredDistance(PaletteColour a, PaletteColour b)
@@ -274,9 +315,8 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
                 ++stage;
             const std::size_t stop =
                 stage + 1 < count->stages ? std::min(width, count->stageStart[stage + 1] - scanned) : width;
-            const std::uint8_t *const table = indexOf[stage].data();
-            for (; x < stop; ++x)
-                low[x] = table[static_cast<std::size_t>(highBits[x]) << 8 | low[x]];
+            mapEntries(indexOf[stage].data(), low + x, highBits + x, stop - x);
+            x = stop;
         }
     }
     return result;

@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    static constexpr int SlotBits = 14;
+    static constexpr int SlotBits = 15;
     static constexpr std::uint32_t Slots = 1u << SlotBits; // at most a quarter of them full
     static constexpr std::size_t RepeatRow = MaxCodes;
 
@@ -137,114 +137,117 @@ const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
 class LzwCoder
 {
 public:
-    explicit LzwCoder(CodePacker &packer) : m_packer(packer) {}
+    LzwCoder(CodePacker &packer, CodeTable &table) : m_packer(packer), m_table(table) {}
 
     void encode(const std::uint8_t *p, const std::uint8_t *const end)
     {
         m_packer.put(ClearCode, m_width);
         // The pixels go by runs of one value. The first pixel of a run differs from the
-        // current string's last one; the others extend a string that ends with the run's value.
+        // current string's last one; the others extend a string that ends with the run's
+        // value. A string begins at the first pixel and again after each reset.
         while (p != end) {
-            const std::uint32_t v = *p;
-            const std::uint8_t *const next = runEnd(p, end);
-            auto left = static_cast<std::uint32_t>(next - p);
-            p = next;
-            if (m_fresh) {
-                startString(v);
-                --left;
-            } else {
-                const std::uint32_t slot = m_table->findSlot(m_current, v);
-                --left;
-                if (const std::uint32_t code = m_table->slotCode(slot)) {
+            std::uint32_t v = *p;
+            const std::uint8_t *next = runEnd(p, end);
+            m_current = v;
+            m_repeatLength = 1;
+            if (!extendByRun(v, static_cast<std::uint32_t>(next - p) - 1)) {
+                p = next;
+                continue;
+            }
+            for (p = next; p != end; p = next) {
+                v = *p;
+                next = runEnd(p, end);
+                auto left = static_cast<std::uint32_t>(next - p) - 1;
+                const std::uint32_t slot = m_table.findSlot(m_current, v);
+                if (const std::uint32_t code = m_table.slotCode(slot)) {
                     m_current = code;
                     m_repeatLength = 0;
                 } else {
                     m_packer.put(m_current, m_width);
-                    m_table->addSlot(slot, m_current, v, m_nextCode);
-                    if (assigned(v, left))
-                        continue;
+                    m_table.addSlot(slot, m_current, v, m_nextCode);
+                    if (!assigned(v, left))
+                        break;
                 }
+                if (!extendByRun(v, left))
+                    break;
             }
-            extendByRun(v, left);
+            if (p == end) {
+                m_packer.put(m_current, m_width);
+                break;
+            }
+            p = next;
         }
-        if (!m_fresh)
-            m_packer.put(m_current, m_width);
         m_packer.put(EndOfInformation, m_width);
     }
 
 private:
-    void startString(std::uint32_t v)
-    {
-        m_current = v;
-        m_repeatLength = 1;
-        m_fresh = false;
-    }
-
-    // The current string, which ends with v, extended by `left` more pixels of v.
-    void extendByRun(std::uint32_t v, std::uint32_t left)
+    // The current string, which ends with v, extended by `left` more pixels of v. False
+    // when the table was reset on the last of them, so that the next pixel begins a string.
+    bool extendByRun(std::uint32_t v, std::uint32_t left)
     {
         while (left > 0) {
             if (m_repeatLength > 0) {
                 // The current string is v repeated: go along the known repeats.
-                const std::uint32_t known = m_table->knownRepeat(v);
+                const std::uint32_t known = m_table.knownRepeat(v);
                 if (m_repeatLength + left <= known) {
                     m_repeatLength += left;
-                    m_current = m_table->repeat(v, m_repeatLength);
-                    return;
+                    m_current = m_table.repeat(v, m_repeatLength);
+                    return true;
                 }
                 // Up to the longest known repeat; one pixel more makes a new string.
                 left -= known - m_repeatLength + 1;
-                m_packer.put(m_table->repeat(v, known), m_width);
-                m_table->addRepeat(v, m_nextCode);
+                m_packer.put(m_table.repeat(v, known), m_width);
+                m_table.addRepeat(v, m_nextCode);
             } else {
                 --left;
-                if (const std::uint32_t code = m_table->sameChild(m_current)) {
+                if (const std::uint32_t code = m_table.sameChild(m_current)) {
                     m_current = code;
                     continue;
                 }
                 m_packer.put(m_current, m_width);
-                m_table->addSameChild(m_current, m_nextCode);
+                m_table.addSameChild(m_current, m_nextCode);
             }
-            if (assigned(v, left))
-                return;
+            if (!assigned(v, left))
+                return false;
         }
+        return true;
     }
 
     // After a code has been assigned for a string that ended in v, v alone is the current
     // string. The width grows past 2^width; once the last code is assigned, v goes out and
-    // then Clear, and the table starts afresh, the next pixel beginning a new string. True
-    // when that pixel was none of the `left` pixels of v still to come (the next run's
-    // first pixel begins the string); `left` then counts the pixels after it.
+    // then Clear, and the table starts afresh, the next pixel beginning a new string: one
+    // of the `left` pixels of v still to come, or else the next run's first pixel (false).
     bool assigned(std::uint32_t v, std::uint32_t &left)
     {
         const std::uint32_t code = m_nextCode++;
         m_current = v;
         m_repeatLength = 1;
-        if (code == (1u << m_width) && m_width < LastWidth) {
-            ++m_width;
-        } else if (code == LastCode) {
+        if (code < m_growAt) [[likely]]
+            return true;
+        if (code == LastCode) {
             m_packer.put(v, m_width);
             m_packer.put(ClearCode, m_width);
-            m_table->clear();
+            m_table.clear();
             m_width = FirstWidth;
             m_nextCode = FirstCode;
-            if (left == 0) {
-                m_fresh = true;
-                return true;
-            }
-            startString(v);
-            --left;
+            m_growAt = 1u << FirstWidth;
+            if (left == 0)
+                return false;
+            --left; // v begins the new string
+        } else {
+            ++m_width;
+            m_growAt = m_width < LastWidth ? 1u << m_width : LastCode;
         }
-        return false;
+        return true;
     }
 
     CodePacker &m_packer;
-    std::unique_ptr<CodeTable> m_table = std::make_unique<CodeTable>();
+    CodeTable &m_table;
     int m_width = FirstWidth;
+    std::uint32_t m_growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
     std::uint32_t m_nextCode = FirstCode;
     std::uint32_t m_current = 0;
     std::uint32_t m_repeatLength = 0; // n when the current string is one value n times, else 0
-    bool m_fresh = true;              // no current string: the next pixel begins one
 };
 
 } // namespace
@@ -262,7 +265,8 @@ void appendLzw(std::vector<std::uint8_t> &stream, const IndexedPicture &picture)
 {
     stream.push_back(MinimumCodeSize);
     CodePacker packer(stream);
-    LzwCoder coder(packer);
+    const auto table = std::make_unique<CodeTable>();
+    LzwCoder coder(packer, *table);
     coder.encode(picture.indexes.data(), picture.indexes.data() + picture.indexes.size());
     packer.finish();
 }
