@@ -143,22 +143,23 @@ std::uint64_t load64(const std::uint8_t *p)
     return word;
 }
 
-// Where a run of equal pixels ends: pixels repeat every three bytes, so a run is followed
-// eight bytes at a time.
-const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *const end)
+// How many equal pixels follow one another from p, at most `limit`; equal pixels repeat
+// every three bytes, so a run is followed eight bytes at a time.
+std::size_t runLength(const std::uint8_t *p, std::size_t limit)
 {
-    const std::uint8_t *q = p + 3;
-    if (q == end || q[0] != p[0] || q[1] != p[1] || q[2] != p[2])
-        return q;
+    if (limit == 1 || p[3] != p[0] || p[4] != p[1] || p[5] != p[2])
+        return 1;
+    const std::uint8_t *const end = p + 3 * limit;
+    const std::uint8_t *q = p + 6;
     for (; end - q >= 8; q += 8) {
         if (const std::uint64_t differ = load64(q) ^ load64(q - 3)) {
             q += __builtin_ctzll(differ) >> 3;
-            return p + (q - p) / 3 * 3;
+            return static_cast<std::size_t>(q - p) / 3;
         }
     }
     while (q < end && *q == *(q - 3))
         ++q;
-    return p + (q - p) / 3 * 3;
+    return static_cast<std::size_t>(q - p) / 3;
 }
 
 // `count` bytes of one value, for the short runs of a picture without a call each.
@@ -194,11 +195,9 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
     for (int y = picture.height - 1; y >= 0; --y) {
         const std::size_t rowStart = static_cast<std::size_t>(y) * width;
         const std::uint8_t *const row = picture.pixels.data() + rowStart * 3;
-        const std::uint8_t *const end = row + width * 3;
-        for (const std::uint8_t *p = row; p != end;) {
-            const std::uint8_t *const next = runEnd(p, end);
-            const auto run = static_cast<std::size_t>(next - p) / 3;
-            const std::size_t at = static_cast<std::size_t>(p - row) / 3;
+        for (std::size_t x = 0; x < width;) {
+            const std::uint8_t *const p = row + 3 * x;
+            const std::size_t run = runLength(p, width - x);
             std::uint32_t colour = colourAt(p) & mask;
             if (colour != lastColour) {
                 int entry = count.histogram.entryOf(colour);
@@ -206,7 +205,7 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
                     masks.narrow();
                     mask = masks.word();
                     count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
-                    count.stageStart[count.stages++] = scanned + at;
+                    count.stageStart[count.stages++] = scanned + x;
                     colour = colourAt(p) & mask;
                     entry = count.histogram.entryOf(colour);
                 }
@@ -214,11 +213,9 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
                 lastEntry = entry;
             }
             count.histogram.count(lastEntry, run);
-            std::uint8_t *const lowAt = low + rowStart + at;
-            std::uint8_t *const highAt = high + rowStart + at;
-            fill(lowAt, static_cast<std::uint8_t>(lastEntry), run);
-            fill(highAt, static_cast<std::uint8_t>(lastEntry >> 8), run);
-            p = next;
+            fill(low + rowStart + x, static_cast<std::uint8_t>(lastEntry), run);
+            fill(high + rowStart + x, static_cast<std::uint8_t>(lastEntry >> 8), run);
+            x += run;
         }
         scanned += width;
     }
@@ -234,6 +231,12 @@ void mapEntries(const std::uint8_t *table, std::uint8_t *low, const std::uint8_t
         std::uint64_t lows, highs, indexes = 0;
         std::memcpy(&lows, low + i, sizeof lows);
         std::memcpy(&highs, high + i, sizeof highs);
+        // Eight pixels of one entry, as in most runs of a screen: one look-up for them.
+        if (((lows ^ lows >> 8) | (highs ^ highs >> 8)) << 8 == 0) {
+            indexes = 0x0101010101010101ull * table[(highs & 0xFF) << 8 | (lows & 0xFF)];
+            std::memcpy(low + i, &indexes, sizeof indexes);
+            continue;
+        }
         for (unsigned k = 0; k < 64; k += 8)
             indexes |= static_cast<std::uint64_t>(table[(highs >> k & 0xFF) << 8 | (lows >> k & 0xFF)]) << k;
         std::memcpy(low + i, &indexes, sizeof indexes);
@@ -242,26 +245,38 @@ void mapEntries(const std::uint8_t *table, std::uint8_t *low, const std::uint8_t
         low[i] = table[static_cast<std::size_t>(high[i]) << 8 | low[i]];
 }
 
-int squaredDistance(PaletteColour a, PaletteColour b)
+// The palette, one array a component, for the search of the nearest colour: the distances
+// to all 256 colours are worked out side by side, then the first smallest is taken.
+class NearestColour
 {
-    const int dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
-    return dr * dr + dg * dg + db * db;
-}
-
-// The nearest palette colour, the lowest index on a tie.
-std::uint8_t nearest(PaletteColour colour, const std::array<PaletteColour, 256> &palette)
-{
-    int best = 0;
-    int bestDistance = INT_MAX;
-    for (int j = 0; j < PaletteSize; ++j) {
-        const int distance = squaredDistance(colour, palette[static_cast<std::size_t>(j)]);
-        if (distance < bestDistance) {
-            best = j;
-            bestDistance = distance;
+public:
+    explicit NearestColour(const std::array<PaletteColour, 256> &palette)
+    {
+        for (std::size_t j = 0; j < PaletteSize; ++j) {
+            m_red[j] = palette[j].red;
+            m_green[j] = palette[j].green;
+            m_blue[j] = palette[j].blue;
         }
     }
-    return static_cast<std::uint8_t>(best);
-}
+
+    // By squared distance, the lowest index on a tie.
+    std::uint8_t operator()(PaletteColour colour)
+    {
+        int smallest = INT_MAX;
+        for (std::size_t j = 0; j < PaletteSize; ++j) {
+            const int dr = m_red[j] - colour.red, dg = m_green[j] - colour.green, db = m_blue[j] - colour.blue;
+            m_distance[j] = dr * dr + dg * dg + db * db;
+            smallest = std::min(smallest, m_distance[j]);
+        }
+        std::size_t j = 0;
+        while (m_distance[j] != smallest)
+            ++j;
+        return static_cast<std::uint8_t>(j);
+    }
+
+private:
+    std::array<int, PaletteSize> m_red{}, m_green{}, m_blue{}, m_distance{};
+};
 
 } // namespace
 
@@ -293,9 +308,10 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
         indexOfEntry[static_cast<std::size_t>(entry)] = static_cast<std::uint8_t>(i);
     }
     // Only when more colours than palette entries were met; the palette is then all theirs.
+    NearestColour nearest(result.palette);
     for (int i = chosen; i < entries; ++i) {
         const int entry = order[static_cast<std::size_t>(i)];
-        indexOfEntry[static_cast<std::size_t>(entry)] = nearest(unpack(histogram->colour(entry)), result.palette);
+        indexOfEntry[static_cast<std::size_t>(entry)] = nearest(unpack(histogram->colour(entry)));
     }
 
     // Each pixel's entry, renumbered from its stage to the last, gives its palette index.
