@@ -26,7 +26,8 @@ constexpr std::size_t MaxCodes = 4096;
 // - `sameChild`: a string that is not such a repeat, followed by its own last pixel: one
 //   array over the codes, so a run after such a string costs one load a pixel.
 // - `slots`: a string followed by a pixel other than its last one: an open-addressing hash
-//   of packed (key, code) words, one load per probe, small enough to stay in the cache.
+//   of packed (key, code) words, one load per probe; at most an eighth of it is ever full,
+//   so a probe rarely goes on, and it stays in the processor's cache.
 //
 // A reset empties only what was filled.
 class CodeTable
@@ -94,7 +95,7 @@ public:
 
 private:
     static constexpr int SlotBits = 15;
-    static constexpr std::uint32_t Slots = 1u << SlotBits; // at most a quarter of them full
+    static constexpr std::uint32_t Slots = 1u << SlotBits;
     static constexpr std::size_t RepeatRow = MaxCodes;
 
     // key (12-bit code, 8-bit pixel) << 12 | code; 0 is empty, as no code below 258 is
