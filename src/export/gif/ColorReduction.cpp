@@ -113,10 +113,11 @@ private:
     }
 
     int m_entries = 0;
-    std::array<std::uint32_t, Slots> m_slotColours{};
-    std::array<std::uint16_t, Slots> m_slotEntries{};
-    std::array<std::uint32_t, MaxEntries> m_colours{};
-    std::array<std::uint32_t, MaxEntries> m_counts{};
+    // Only what clear() and entryOf() wrote is ever read: no need to clear it beforehand.
+    std::array<std::uint32_t, Slots> m_slotColours;
+    std::array<std::uint16_t, Slots> m_slotEntries;
+    std::array<std::uint32_t, MaxEntries> m_colours;
+    std::array<std::uint32_t, MaxEntries> m_counts;
 };
 
 // Each mask can lose all 8 of its bits: at most 24 folds.
@@ -129,11 +130,15 @@ constexpr std::size_t MaxStages = 25;
 // and foldMap[k] renumbers its entries to those of stage k + 1.
 struct ColourCount
 {
+    ColourCount() { stageStart[0] = 0; }
+
     ColorHistogram histogram;
     std::uint32_t mask = 0; // the masks of the last stage
     std::size_t stages = 1;
-    std::array<std::size_t, MaxStages> stageStart{};
-    std::array<std::array<std::uint16_t, MaxEntries>, MaxStages> foldMap{};
+    // Only the stages made, and the entries each had, are ever read.
+    std::array<std::size_t, MaxStages> stageStart;
+    std::array<std::size_t, MaxStages> stageEntries;
+    std::array<std::array<std::uint16_t, MaxEntries>, MaxStages> foldMap;
 };
 
 std::uint64_t load64(const std::uint8_t *p)
@@ -162,16 +167,20 @@ std::size_t runLength(const std::uint8_t *p, std::size_t limit)
     return static_cast<std::size_t>(q - p) / 3;
 }
 
-// `count` bytes of one value, for the short runs of a picture without a call each.
+// `count` bytes of one value, for the short runs of a picture without a call each: a
+// single pixel is one store, a short run a few that may overlap.
 void fill(std::uint8_t *out, std::uint8_t value, std::size_t count)
 {
+    if (count < 4) {
+        out[0] = value;
+        if (count > 1)
+            out[1] = out[count - 1] = value;
+        return;
+    }
     if (count < 8) {
-        // Both ends, then the middle: one to seven bytes without a loop.
-        out[0] = out[count - 1] = value;
-        if (count > 2)
-            out[1] = out[2] = out[count - 2] = out[count - 3] = value;
-        if (count > 6)
-            out[3] = value;
+        const std::uint32_t word = 0x01010101u * value;
+        std::memcpy(out, &word, sizeof word);
+        std::memcpy(out + count - 4, &word, sizeof word);
         return;
     }
     const std::uint64_t word = 0x0101010101010101ull * value;
@@ -189,9 +198,10 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
     const auto width = static_cast<std::size_t>(picture.width);
     std::size_t scanned = 0;
     // Neighbours mostly share their colour: a run of one pixel colour is counted at once,
-    // and the last masked colour found is kept at hand.
+    // and the last masked colour found is kept at hand with the pixels counted for it since.
     std::uint32_t lastColour = 0xFFFFFFFF;
     int lastEntry = 0;
+    std::size_t pending = 0;
     for (int y = picture.height - 1; y >= 0; --y) {
         const std::size_t rowStart = static_cast<std::size_t>(y) * width;
         const std::uint8_t *const row = picture.pixels.data() + rowStart * 3;
@@ -200,10 +210,14 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
             const std::size_t run = runLength(p, width - x);
             std::uint32_t colour = colourAt(p) & mask;
             if (colour != lastColour) {
+                if (pending != 0) // none before the first pixel
+                    count.histogram.count(lastEntry, pending);
+                pending = 0;
                 int entry = count.histogram.entryOf(colour);
                 while (entry < 0) [[unlikely]] {
                     masks.narrow();
                     mask = masks.word();
+                    count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
                     count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
                     count.stageStart[count.stages++] = scanned + x;
                     colour = colourAt(p) & mask;
@@ -212,13 +226,14 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
                 lastColour = colour;
                 lastEntry = entry;
             }
-            count.histogram.count(lastEntry, run);
+            pending += run;
             fill(low + rowStart + x, static_cast<std::uint8_t>(lastEntry), run);
             fill(high + rowStart + x, static_cast<std::uint8_t>(lastEntry >> 8), run);
             x += run;
         }
         scanned += width;
     }
+    count.histogram.count(lastEntry, pending);
     count.mask = mask;
 }
 
@@ -318,7 +333,7 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
     std::vector<std::array<std::uint8_t, MaxEntries>> indexOf(count->stages);
     indexOf[count->stages - 1] = indexOfEntry;
     for (std::size_t k = count->stages - 1; k-- > 0;)
-        for (std::size_t e = 0; e < MaxEntries; ++e)
+        for (std::size_t e = 0; e < count->stageEntries[k]; ++e)
             indexOf[k][e] = indexOf[k + 1][count->foldMap[k][e]];
     const auto width = static_cast<std::size_t>(picture.width);
     std::size_t stage = 0;

@@ -101,19 +101,19 @@ private:
     // key (12-bit code, 8-bit pixel) << 12 | code; 0 is empty, as no code below 258 is
     // ever assigned
     std::array<std::uint32_t, Slots> m_slots{};
-    std::array<std::uint16_t, MaxCodes> m_usedSlots{};
+    std::array<std::uint16_t, MaxCodes> m_usedSlots; // the used lists are read only as far as filled
     std::size_t m_usedSlotCount = 0;
-    std::array<std::uint32_t, 256> m_mix{};
+    std::array<std::uint32_t, 256> m_mix;
 
     std::array<std::uint16_t, MaxCodes> m_sameChild{};
-    std::array<std::uint16_t, MaxCodes> m_usedSameChildren{};
+    std::array<std::uint16_t, MaxCodes> m_usedSameChildren;
     std::size_t m_usedSameChildCount = 0;
 
     // Row v holds the codes of v repeated 1, 2, ... times; only the known lengths are ever
     // read, so the rows need no clearing.
     std::unique_ptr<std::uint16_t[]> m_repeat;
-    std::array<std::uint32_t, 256> m_known{};
-    std::array<std::uint8_t, 256> m_usedValues{};
+    std::array<std::uint32_t, 256> m_known;
+    std::array<std::uint8_t, 256> m_usedValues;
     std::size_t m_usedValueCount = 0;
 };
 
