@@ -79,13 +79,30 @@ public:
         return m_slotEntries[slot];
     }
 
-    void count(int entry, std::size_t pixels) { m_counts[static_cast<std::size_t>(entry)] += static_cast<std::uint32_t>(pixels); }
+    // Neighbours of one colour are counted in turn into four banks, so that no sum waits
+    // for the one before.
+    void count(int entry, std::size_t pixels, std::size_t bank)
+    {
+        m_banks[bank % Banks][static_cast<std::size_t>(entry)] += static_cast<std::uint32_t>(pixels);
+    }
+
+    // Adds the banks up into the counts.
+    void gather()
+    {
+        for (auto &bank : m_banks) {
+            for (std::size_t e = 0; e < static_cast<std::size_t>(m_entries); ++e) {
+                m_counts[e] += bank[e];
+                bank[e] = 0;
+            }
+        }
+    }
 
     // Folds the entries onto narrower masks; newEntry gets each old entry's new number.
     void foldOnto(std::uint32_t mask, std::array<std::uint16_t, MaxEntries> &newEntry)
     {
         const int entries = m_entries;
         const std::array<std::uint32_t, MaxEntries> colours = m_colours;
+        gather();
         const std::array<std::uint32_t, MaxEntries> counts = m_counts;
         clear();
         for (std::size_t i = 0; i < static_cast<std::size_t>(entries); ++i) {
@@ -118,6 +135,8 @@ private:
     std::array<std::uint16_t, Slots> m_slotEntries;
     std::array<std::uint32_t, MaxEntries> m_colours;
     std::array<std::uint32_t, MaxEntries> m_counts;
+    static constexpr std::size_t Banks = 4;
+    std::array<std::array<std::uint32_t, MaxEntries>, Banks> m_banks{};
 };
 
 // Each mask can lose all 8 of its bits: at most 24 folds.
@@ -197,43 +216,33 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
     std::uint32_t mask = masks.word();
     const auto width = static_cast<std::size_t>(picture.width);
     std::size_t scanned = 0;
-    // Neighbours mostly share their colour: a run of one pixel colour is counted at once,
-    // and the last masked colour found is kept at hand with the pixels counted for it since.
-    std::uint32_t lastColour = 0xFFFFFFFF;
-    int lastEntry = 0;
-    std::size_t pending = 0;
+    // A run of one pixel colour is counted at once. Every run is looked up, whether or not
+    // its masked colour is the one before: in a photo that is a coin toss, and a guess the
+    // processor gets wrong costs more than the look-up.
+    std::size_t bank = 0;
     for (int y = picture.height - 1; y >= 0; --y) {
         const std::size_t rowStart = static_cast<std::size_t>(y) * width;
         const std::uint8_t *const row = picture.pixels.data() + rowStart * 3;
         for (std::size_t x = 0; x < width;) {
             const std::uint8_t *const p = row + 3 * x;
             const std::size_t run = runLength(p, width - x);
-            std::uint32_t colour = colourAt(p) & mask;
-            if (colour != lastColour) {
-                if (pending != 0) // none before the first pixel
-                    count.histogram.count(lastEntry, pending);
-                pending = 0;
-                int entry = count.histogram.entryOf(colour);
-                while (entry < 0) [[unlikely]] {
-                    masks.narrow();
-                    mask = masks.word();
-                    count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
-                    count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
-                    count.stageStart[count.stages++] = scanned + x;
-                    colour = colourAt(p) & mask;
-                    entry = count.histogram.entryOf(colour);
-                }
-                lastColour = colour;
-                lastEntry = entry;
+            int entry = count.histogram.entryOf(colourAt(p) & mask);
+            while (entry < 0) [[unlikely]] {
+                masks.narrow();
+                mask = masks.word();
+                count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
+                count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
+                count.stageStart[count.stages++] = scanned + x;
+                entry = count.histogram.entryOf(colourAt(p) & mask);
             }
-            pending += run;
-            fill(low + rowStart + x, static_cast<std::uint8_t>(lastEntry), run);
-            fill(high + rowStart + x, static_cast<std::uint8_t>(lastEntry >> 8), run);
+            count.histogram.count(entry, run, bank++);
+            fill(low + rowStart + x, static_cast<std::uint8_t>(entry), run);
+            fill(high + rowStart + x, static_cast<std::uint8_t>(entry >> 8), run);
             x += run;
         }
         scanned += width;
     }
-    count.histogram.count(lastEntry, pending);
+    count.histogram.gather();
     count.mask = mask;
 }
 
