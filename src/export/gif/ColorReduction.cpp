@@ -12,13 +12,6 @@ constexpr int MaxEntries = 2049;
 constexpr int PaletteSize = 256;
 constexpr PaletteColour Filler{128, 128, 128};
 
-// A colour as one word in the order of the picture's bytes: red in the low byte.
-std::uint32_t colourAt(const std::uint8_t *p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16;
-}
-
 PaletteColour unpack(std::uint32_t colour)
 {
     return {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
@@ -167,24 +160,51 @@ std::uint64_t load64(const std::uint8_t *p)
     return word;
 }
 
-// How many equal pixels follow one another from p, at most `limit`; equal pixels repeat
-// every three bytes, so a run is followed eight bytes at a time.
-std::size_t runLength(const std::uint8_t *p, std::size_t limit)
+std::uint32_t load32(const std::uint8_t *p)
 {
-    if (limit == 1 || p[3] != p[0] || p[4] != p[1] || p[5] != p[2])
-        return 1;
-    const std::uint8_t *const end = p + 3 * limit;
-    const std::uint8_t *q = p + 6;
-    for (; end - q >= 8; q += 8) {
-        if (const std::uint64_t differ = load64(q) ^ load64(q - 3)) {
-            q += __builtin_ctzll(differ) >> 3;
-            return static_cast<std::size_t>(q - p) / 3;
-        }
-    }
-    while (q < end && *q == *(q - 3))
-        ++q;
-    return static_cast<std::size_t>(q - p) / 3;
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
+
+// The pixels as three-byte words read four bytes at a time wherever a fourth byte follows,
+// which is everywhere but at the very last pixel.
+class PixelReader
+{
+public:
+    explicit PixelReader(const RgbPicture &picture) : m_end(picture.pixels.data() + picture.pixels.size()) {}
+
+    // A colour as one word in the order of the picture's bytes: red in the low byte.
+    std::uint32_t colourAt(const std::uint8_t *p) const
+    {
+        if (m_end - p >= 4) [[likely]]
+            return load32(p) & 0xFFFFFF;
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16;
+    }
+
+    // How many equal pixels follow one another from p, at most `limit`; equal pixels
+    // repeat every three bytes, so a run is followed eight bytes at a time.
+    std::size_t runLength(const std::uint8_t *p, std::size_t limit) const
+    {
+        if (limit == 1 || colourAt(p + 3) != colourAt(p))
+            return 1;
+        const std::uint8_t *const end = p + 3 * limit;
+        const std::uint8_t *q = p + 6;
+        for (; end - q >= 8; q += 8) {
+            if (const std::uint64_t differ = load64(q) ^ load64(q - 3)) {
+                q += __builtin_ctzll(differ) >> 3;
+                return static_cast<std::size_t>(q - p) / 3;
+            }
+        }
+        while (q < end && *q == *(q - 3))
+            ++q;
+        return static_cast<std::size_t>(q - p) / 3;
+    }
+
+private:
+    const std::uint8_t *m_end;
+};
 
 // `count` bytes of one value, for the short runs of a picture without a call each: a
 // single pixel is one store, a short run a few that may overlap.
@@ -215,6 +235,7 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
     Masks masks;
     std::uint32_t mask = masks.word();
     const auto width = static_cast<std::size_t>(picture.width);
+    const PixelReader pixels(picture);
     std::size_t scanned = 0;
     // A run of one pixel colour is counted at once. Every run is looked up, whether or not
     // its masked colour is the one before: in a photo that is a coin toss, and a guess the
@@ -225,15 +246,15 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
         const std::uint8_t *const row = picture.pixels.data() + rowStart * 3;
         for (std::size_t x = 0; x < width;) {
             const std::uint8_t *const p = row + 3 * x;
-            const std::size_t run = runLength(p, width - x);
-            int entry = count.histogram.entryOf(colourAt(p) & mask);
+            const std::size_t run = pixels.runLength(p, width - x);
+            int entry = count.histogram.entryOf(pixels.colourAt(p) & mask);
             while (entry < 0) [[unlikely]] {
                 masks.narrow();
                 mask = masks.word();
                 count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
                 count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
                 count.stageStart[count.stages++] = scanned + x;
-                entry = count.histogram.entryOf(colourAt(p) & mask);
+                entry = count.histogram.entryOf(pixels.colourAt(p) & mask);
             }
             count.histogram.count(entry, run, bank++);
             fill(low + rowStart + x, static_cast<std::uint8_t>(entry), run);
