@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -41,7 +42,15 @@ RgbPicture chartPicture()
     return rgbPictureFromImage(image);
 }
 
-RgbPicture screenLikePicture(int width, int height)
+RgbPicture desktopScreenshot()
+{
+    const QImage image(TQ_BENCH_DATA_DIR "/desktop-1920x1080.png");
+    if (image.isNull())
+        qFatal("cannot read %s", TQ_BENCH_DATA_DIR "/desktop-1920x1080.png");
+    return rgbPictureFromImage(image);
+}
+
+RgbPicture noisyScreenPicture(int width, int height)
 {
     RgbPicture picture(width, height);
     const auto set = [&](int x, int y, int r, int g, int b) {
@@ -50,17 +59,24 @@ RgbPicture screenLikePicture(int width, int height)
         p[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
         p[2] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
     };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            set(x, y, 20 + 60 * x / width, 60 + 90 * y / height, 120 + 100 * (x + y) / (width + height));
-
     std::mt19937 random(42);
-    const int windows = 6;
-    for (int w = 0; w < windows; ++w) {
+    // The wallpaper: slow waves of colour, a grain shared by the three components and a
+    // little noise of each component's own.
+    const auto noise = [&](int spread) { return static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            const int grain = noise(12);
+            set(x, y, static_cast<int>(90 + 70 * std::sin(6 * u + 2 * v) + 40 * v) + grain + noise(3),
+                static_cast<int>(110 + 60 * std::cos(5 * v - 3 * u)) + grain + noise(3),
+                static_cast<int>(140 + 50 * std::sin(4 * (u + v))) - grain + noise(3));
+        }
+    }
+    for (int w = 0; w < 6; ++w) {
         const int left = static_cast<int>(random() % static_cast<unsigned>(width / 2));
         const int top = static_cast<int>(random() % static_cast<unsigned>(height / 2));
-        const int right = std::min(width, left + width / 3 + static_cast<int>(random() % static_cast<unsigned>(width / 4)));
-        const int bottom = std::min(height, top + height / 3 + static_cast<int>(random() % static_cast<unsigned>(height / 4)));
+        const int right = std::min(width, left + width / 4 + static_cast<int>(random() % static_cast<unsigned>(width / 4)));
+        const int bottom = std::min(height, top + height / 4 + static_cast<int>(random() % static_cast<unsigned>(height / 4)));
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 if (y < top + 24) {
@@ -77,14 +93,6 @@ RgbPicture screenLikePicture(int width, int height)
             }
         }
     }
-    // A photo: a smooth field with noise.
-    const int left = width / 2, top = height / 3, right = width * 9 / 10, bottom = height * 9 / 10;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const int n = static_cast<int>(random() % 17) - 8;
-            set(x, y, 80 + 120 * (x - left) / (right - left) + n, 140 - 90 * (y - top) / (bottom - top) + n / 2,
-                60 + 100 * (x + y - left - top) / (right - left + bottom - top) - n);
-        }
     return picture;
 }
 

@@ -18,10 +18,15 @@ void addSamplePoints(const std::array<TLineSeries *, 4> &series, const Examinati
 // The chart at its designed size, drawn from a sample results file. Needs a QGuiApplication.
 RgbPicture chartPicture();
 
-// A desktop screenshot-like picture: a gradient background, windows with flat faces,
-// gradient title bars and antialiased text-like marks, and a photo with noise, so that it
-// holds many thousands of colours.
-RgbPicture screenLikePicture(int width, int height);
+// A real screenshot of a 1920 × 1080 desktop (an X server with a window manager, terminals
+// with antialiased text, the program's own window and a few small programs), kept as PNG
+// beside the benchmarks. Needs a QGuiApplication.
+RgbPicture desktopScreenshot();
+
+// A screen with a photo as its wallpaper: smooth colour fields with noise in every pixel
+// (hundreds of thousands of colours, so the reduction has to narrow its masks), and
+// windows with flat faces, gradient title bars and text-like marks on top.
+RgbPicture noisyScreenPicture(int width, int height);
 
 // One colour everywhere.
 RgbPicture flatPicture(int width, int height);

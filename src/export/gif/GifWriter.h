@@ -3,7 +3,8 @@
 // The GIF image writer: colour reduction by a histogram popularity method, then one still
 // image in a GIF87a stream with a 256-entry global colour table and variable-width LZW.
 // Plain C++: the standard library, the program's error type and its file replacing.
-// Every picture has exactly one stream: the passes below fix every byte.
+// Every picture has exactly one stream: the passes below fix every byte. Each pass has its
+// own file: ColorReduction, LzwEncoder (with CodePacker), GifStream, and GifImage on top.
 
 #include <array>
 #include <cstddef>
@@ -22,9 +23,9 @@ struct RgbPicture
     std::vector<std::uint8_t> pixels;
 
     RgbPicture() = default;
-    RgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 3) {}
+    RgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
     bool empty() const { return width <= 0 || height <= 0; }
-    std::size_t pixelCount() const { return empty() ? 0 : static_cast<std::size_t>(width) * height; }
+    std::size_t pixelCount() const { return empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
 struct PaletteColour

@@ -1,0 +1,86 @@
+#include "GifTestSupport.h"
+#include "UserError.h"
+
+#include <QtTest>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+QString hex(const Bytes &bytes)
+{
+    QStringList parts;
+    for (const std::uint8_t b : bytes)
+        parts << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
+    return parts.join(' ');
+}
+
+QString hex(const Bytes &bytes, std::size_t from, std::size_t count)
+{
+    return hex(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(from + count)));
+}
+
+} // namespace
+
+class TestGifStream : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onePixel()
+    {
+        IndexedPicture picture;
+        picture.width = 1;
+        picture.height = 1;
+        picture.palette.fill({128, 128, 128});
+        picture.palette[0] = {0x12, 0x34, 0x56};
+        picture.indexes = {0};
+        const Bytes stream = EncodeGifStream(picture);
+        QCOMPARE(stream.size(), std::size_t{13 + 768 + 10 + 7 + 1});
+        QCOMPARE(hex(stream, 0, 13), QString("47 49 46 38 37 61 01 00 01 00 F7 00 00"));
+        QCOMPARE(hex(stream, 13, 6), QString("12 34 56 80 80 80"));
+        QCOMPARE(hex(stream, 13 + 3 * 255, 3), QString("80 80 80"));
+        QCOMPARE(hex(stream, 781, 10), QString("2C 00 00 00 00 01 00 01 00 00"));
+        QCOMPARE(hex(stream, 791, 8), QString("08 04 00 01 04 04 00 3B"));
+    }
+
+    // Sizes are little-endian 16-bit words, the largest one the format holds included.
+    void sizes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("300 x 2") << 300 << 2 << "2C 01 02 00";
+        QTest::newRow("65535 x 1") << 65535 << 1 << "FF FF 01 00";
+    }
+
+    void sizes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, words);
+        IndexedPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.indexes.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 3);
+        const Bytes stream = EncodeGifStream(picture);
+        QCOMPARE(hex(stream, 6, 4), words);
+        QCOMPARE(hex(stream, 786, 4), words);
+        const DecodedGif decoded = decodeWithGiflib(stream);
+        QVERIFY(decoded.ok);
+        QCOMPARE(decoded.indexes, picture.indexes);
+    }
+
+    void tooLarge()
+    {
+        IndexedPicture picture;
+        picture.width = 65536;
+        picture.height = 1;
+        picture.indexes.assign(65536, 0);
+        QVERIFY_THROWS_EXCEPTION(UserError, EncodeGifStream(picture));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestGifStream)
+#include "tst_gifstream.moc"
