@@ -24,7 +24,7 @@ void addSamplePoints(const std::array<TLineSeries *, 4> &series, const Examinati
 {
     for (std::size_t s = 0; s < series.size(); ++s)
         for (const ChartPoint &p : examination.series[s])
-            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+            series[s]->AddPoint(p.x, p.y, p.label, p.color);
 }
 
 RgbPicture chartPicture()
@@ -60,7 +60,7 @@ RgbPicture noisyScreenPicture(int width, int height)
         p[2] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
     };
     std::mt19937 random(42);
-    // The wallpaper: slow waves of colour, a grain shared by the three components and a
+    // The wallpaper: slow waves of color, a grain shared by the three components and a
     // little noise of each component's own.
     const auto noise = [&](int spread) { return static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread; };
     for (int y = 0; y < height; ++y) {
@@ -107,7 +107,7 @@ RgbPicture flatPicture(int width, int height)
     return picture;
 }
 
-std::size_t distinctColours(const RgbPicture &picture)
+std::size_t distinctColors(const RgbPicture &picture)
 {
     std::vector<bool> seen(1 << 24);
     std::size_t count = 0;

@@ -23,13 +23,13 @@ RgbPicture chartPicture();
 // beside the benchmarks. Needs a QGuiApplication.
 RgbPicture desktopScreenshot();
 
-// A screen with a photo as its wallpaper: smooth colour fields with noise in every pixel
-// (hundreds of thousands of colours, so the reduction has to narrow its masks), and
+// A screen with a photo as its wallpaper: smooth color fields with noise in every pixel
+// (hundreds of thousands of colors, so the reduction has to narrow its masks), and
 // windows with flat faces, gradient title bars and text-like marks on top.
 RgbPicture noisyScreenPicture(int width, int height);
 
-// One colour everywhere.
+// One color everywhere.
 RgbPicture flatPicture(int width, int height);
 
-// How many distinct colours a picture holds.
-std::size_t distinctColours(const RgbPicture &picture);
+// How many distinct colors a picture holds.
+std::size_t distinctColors(const RgbPicture &picture);

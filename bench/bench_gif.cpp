@@ -99,7 +99,7 @@ int giflibToMemory(GifFileType *file, const GifByteType *data, int size)
     return size;
 }
 
-ColorMapObject *giflibMap(const std::array<PaletteColour, 256> &palette)
+ColorMapObject *giflibMap(const std::array<PaletteColor, 256> &palette)
 {
     ColorMapObject *map = GifMakeMapObject(256, nullptr);
     for (std::size_t i = 0; i < 256; ++i)
@@ -302,7 +302,7 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         giflibInputs.push_back({{c.indexed.indexes.begin(), c.indexed.indexes.end()}, giflibMap(c.indexed.palette), {}});
         CgifInput in{{}, c.indexed.indexes, {}};
-        for (const PaletteColour &p : c.indexed.palette)
+        for (const PaletteColor &p : c.indexed.palette)
             in.palette.insert(in.palette.end(), {p.red, p.green, p.blue});
         cgifInputs.push_back(std::move(in));
     }
@@ -349,7 +349,7 @@ int main(int argc, char **argv)
         std::array<double, Contestants> ms{};
         for (int k = 0; k < Contestants; ++k)
             ms[static_cast<std::size_t>(k)] = median(times[i][static_cast<std::size_t>(k)]);
-        std::printf("%s: %zu colours, median of %d rounds\n", c.name.c_str(), distinctColours(*c.rgb), rounds);
+        std::printf("%s: %zu colors, median of %d rounds\n", c.name.c_str(), distinctColors(*c.rgb), rounds);
         for (int k = 0; k < Contestants; ++k)
             std::printf("  %-14s %9.3f ms  %9zu bytes\n", contestantNames[k], ms[static_cast<std::size_t>(k)],
                         sizes[i][static_cast<std::size_t>(k)]);

@@ -5,8 +5,8 @@
 // - even: the rest are the pixels themselves, as many rows as fit (the next two bytes give
 //   the width);
 // - odd: the rest is a recipe, expanded into a picture of up to 512 x 256 pixels whose
-//   colours keep a chosen number of bits of each component, in runs of a chosen length, so
-//   that short inputs reach thousands of colours (the masks narrow) and tables full enough
+//   colors keep a chosen number of bits of each component, in runs of a chosen length, so
+//   that short inputs reach thousands of colors (the masks narrow) and tables full enough
 //   for the LZW to start afresh.
 
 #include "GifWriter.h"
@@ -49,7 +49,7 @@ bool rawPicture(const std::uint8_t *data, std::size_t size, RgbPicture &picture)
 }
 
 // Recipe: width (2 bytes), height, bits of red, green and blue (a byte each, 0 to 8), run
-// length, then any number of seed bytes that the colours are drawn from with a small
+// length, then any number of seed bytes that the colors are drawn from with a small
 // generator.
 bool expandedPicture(const std::uint8_t *data, std::size_t size, RgbPicture &picture)
 {
@@ -73,16 +73,16 @@ bool expandedPicture(const std::uint8_t *data, std::size_t size, RgbPicture &pic
     };
 
     picture = RgbPicture(width, height);
-    std::uint8_t colour[3] = {0, 0, 0};
+    std::uint8_t color[3] = {0, 0, 0};
     for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
         if (i % run == 0) {
             const std::uint32_t random = next() ^ (seedSize > 0 ? seed[i / run % seedSize] * 0x010101u : 0);
             for (int c = 0; c < 3; ++c) {
                 const auto value = static_cast<std::uint8_t>(random >> (8 * c));
-                colour[c] = bits[c] == 0 ? 0 : static_cast<std::uint8_t>(value & (0xFF << (8 - bits[c])));
+                color[c] = bits[c] == 0 ? 0 : static_cast<std::uint8_t>(value & (0xFF << (8 - bits[c])));
             }
         }
-        std::memcpy(picture.pixels.data() + 3 * i, colour, 3);
+        std::memcpy(picture.pixels.data() + 3 * i, color, 3);
     }
     return true;
 }

@@ -116,7 +116,7 @@ std::string examinationJson(const Examination &e)
 {
     const auto point = [](const ChartPoint &p) {
         return "{\"x\": " + jsonNumber(p.x) + ", \"y\": " + jsonNumber(p.y) + ", \"label\": " + jsonString(p.label) +
-               ", \"colour\": " + std::to_string(p.colour) + "}";
+               ", \"color\": " + std::to_string(p.color) + "}";
     };
     return "{\"subjectName\": " + jsonString(e.subjectName) + ", \"subjectCode\": " + jsonString(e.subjectCode) +
            ", \"pane\": " + jsonArray(e.pane, [](const std::string &line) { return jsonString(line); }) + ", \"title\": " + jsonArray(e.title, [](const std::string &line) { return jsonString(line); }) +

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Lowered outer and raised inner bevel, one pixel each, in the box's colour.
+// Lowered outer and raised inner bevel, one pixel each, in the box's color.
 class BevelPanel : public QWidget
 {
 public:

@@ -266,7 +266,7 @@ void TForm1::showExamination(const Examination &examination)
 
     for (std::size_t s = 0; s < Examination::SeriesCount; ++s) {
         for (const ChartPoint &point : examination.series[s])
-            targets[s]->AddPoint(point.x, point.y, point.label, point.colour);
+            targets[s]->AddPoint(point.x, point.y, point.label, point.color);
     }
     Chart5sec->setTitleText({examination.title[0], examination.title[1]});
     Chart5sec->setFootText({examination.foot});
@@ -288,7 +288,7 @@ void TForm1::Chart5secMouseMove(int x, int y)
         at = Chart5sec->mapFromGlobal(QCursor::pos());
     const int index = Chart5sec->Series5sec().PointAt(at.x(), at.y());
     Chart5sec->setBottomAxisTitleCaption(index < 0 ? std::string(DefaultBottomAxisCaption)
-                                                   : Chart5sec->Series5sec().Label(index));
+                                                   : Chart5sec->Series5sec().label(index));
 }
 
 QString TForm1::proposedName(const char *suffix) const

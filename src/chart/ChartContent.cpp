@@ -3,9 +3,9 @@
 #include <algorithm>
 
 ChartContent::ChartContent()
-    : Series5sec(Colours::Red, LineStyle::Solid, true), Series5secAv(Colours::Blue, LineStyle::Solid, false),
-      Series5sec2Dp(Colours::DarkPurple, LineStyle::DashDot, false),
-      Series5sec2Dm(Colours::DarkPurple, LineStyle::DashDot, false), bottomAxisCaption(DefaultBottomAxisCaption),
+    : Series5sec(Colors::Red, LineStyle::Solid, true), Series5secAv(Colors::Blue, LineStyle::Solid, false),
+      Series5sec2Dp(Colors::DarkPurple, LineStyle::DashDot, false),
+      Series5sec2Dm(Colors::DarkPurple, LineStyle::DashDot, false), bottomAxisCaption(DefaultBottomAxisCaption),
       leftAxisCaption(LeftAxisCaption)
 {
 }
@@ -14,7 +14,7 @@ DataRange ChartContent::dataRange() const
 {
     DataRange range;
     for (const TLineSeries *s : series()) {
-        for (int i = 0; i < s->Count(); ++i) {
+        for (int i = 0; i < s->count(); ++i) {
             const ChartPoint &p = s->point(i);
             if (!range.any) {
                 range = {true, p.x, p.x, p.y, p.y};

@@ -91,7 +91,7 @@ void drawAxes(QPainter &painter, const ChartLayout &layout, const ChartContent &
 void drawSeries(QPainter &painter, const PlacedSeries &series)
 {
     std::vector<PixelPoint> positions;
-    for (int i = 0; i < series.Count(); ++i)
+    for (int i = 0; i < series.count(); ++i)
         positions.push_back(series.PointPosition(i));
 
     const Qt::PenStyle style = series.series().lineStyle() == LineStyle::DashDot ? Qt::DashDotLine : Qt::SolidLine;
@@ -100,7 +100,7 @@ void drawSeries(QPainter &painter, const PlacedSeries &series)
         const PixelPoint to = positions[i];
         if (from == to)
             continue;
-        painter.setPen(QPen(colourFromBgr(series.PointColour(static_cast<int>(i))), 0, style));
+        painter.setPen(QPen(colorFromBgr(series.pointColor(static_cast<int>(i))), 0, style));
         painter.drawLine(from.x, from.y, to.x, to.y);
     }
     if (!series.series().showsPointer())
@@ -112,7 +112,7 @@ void drawSeries(QPainter &painter, const PlacedSeries &series)
         const int v = TLineSeries::VertSize;
         painter.fillRect(QRect(p.x - h, p.y - v, 2 * h + 1, 2 * v + 1), Qt::black);
         painter.fillRect(QRect(p.x - h + 1, p.y - v + 1, 2 * h - 1, 2 * v - 1),
-                         colourFromBgr(series.PointColour(static_cast<int>(i))));
+                         colorFromBgr(series.pointColor(static_cast<int>(i))));
     }
 }
 
@@ -120,7 +120,7 @@ void drawSeries(QPainter &painter, const PlacedSeries &series)
 
 ChartFonts::ChartFonts() : title(arial(15)), axisTitle(arial(13)), label(arial(11)) {}
 
-QColor colourFromBgr(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor colorFromBgr(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 ChartTextMetrics chartTextMetrics(const ChartFonts &fonts)
 {
@@ -134,22 +134,22 @@ ChartTextMetrics chartTextMetrics(const ChartFonts &fonts)
 }
 
 void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts,
-                const ChartSystemColours &colours)
+                const ChartSystemColors &colors)
 {
     const int width = layout.client.width();
     const int height = layout.client.height();
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    painter.fillRect(QRect(0, 0, width, height), colours.buttonFace);
-    painter.setPen(colours.highlight);
+    painter.fillRect(QRect(0, 0, width, height), colors.buttonFace);
+    painter.setPen(colors.highlight);
     painter.drawLine(0, 0, width - 1, 0);
     painter.drawLine(0, 0, 0, height - 1);
-    painter.setPen(colours.shadow);
+    painter.setPen(colors.shadow);
     painter.drawLine(0, height - 1, width - 1, height - 1);
     painter.drawLine(width - 1, 0, width - 1, height - 1);
 
     painter.setFont(fonts.title);
-    painter.setPen(colourFromBgr(Colours::Blue));
+    painter.setPen(colorFromBgr(Colors::Blue));
     const int lineHeight = QFontMetrics(fonts.title).height();
     drawTextLines(painter, content.titleText, layout.titleTops, layout.inner, lineHeight);
     drawTextLines(painter, content.footText, layout.footTops, layout.inner, lineHeight);
@@ -172,9 +172,9 @@ void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent
 }
 
 ChartLayout paintChart(QPainter &painter, int width, int height, const ChartContent &content, const ChartFonts &fonts,
-                       const ChartSystemColours &colours)
+                       const ChartSystemColors &colors)
 {
     ChartLayout layout = layoutChart(content, width, height, chartTextMetrics(fonts));
-    paintChart(painter, layout, content, fonts, colours);
+    paintChart(painter, layout, content, fonts, colors);
     return layout;
 }

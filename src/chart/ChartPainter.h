@@ -18,8 +18,8 @@ struct ChartFonts
     QFont label;     // axis labels: Arial 8 pt at 96 dpi, that is 11 px
 };
 
-// The frame colours the chart takes from the desktop.
-struct ChartSystemColours
+// The frame colors the chart takes from the desktop.
+struct ChartSystemColors
 {
     QColor buttonFace;
     QColor highlight;
@@ -31,12 +31,12 @@ ChartTextMetrics chartTextMetrics(const ChartFonts &fonts);
 // Paints the whole chart as laid out into a painter whose device is the layout's client size.
 // It only draws: the layout and the content stay as they are.
 void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts,
-                const ChartSystemColours &colours);
+                const ChartSystemColors &colors);
 
 // Lays the content out for width × height pixels with the fonts' metrics, paints that layout
 // and returns it.
 ChartLayout paintChart(QPainter &painter, int width, int height, const ChartContent &content, const ChartFonts &fonts,
-                       const ChartSystemColours &colours);
+                       const ChartSystemColors &colors);
 
-// 0x00BBGGRR as a Qt colour.
-QColor colourFromBgr(std::uint32_t bgr);
+// 0x00BBGGRR as a Qt color.
+QColor colorFromBgr(std::uint32_t bgr);

@@ -12,7 +12,7 @@ PixelPoint PlacedSeries::PointPosition(int index) const
 int PlacedSeries::PointAt(int x, int y) const
 {
     PixelPoint previous;
-    for (int t = 0; t < Count(); ++t) {
+    for (int t = 0; t < count(); ++t) {
         const PixelPoint p = PointPosition(t);
         if (std::abs(p.x - x) < TLineSeries::HorizSize && std::abs(p.y - y) < TLineSeries::VertSize)
             return t;

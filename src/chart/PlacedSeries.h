@@ -17,11 +17,11 @@ public:
     PlacedSeries(const TLineSeries &series, const ChartScales &scales) : m_series(series), m_scales(scales) {}
 
     const TLineSeries &series() const { return m_series; }
-    int Count() const { return m_series.Count(); }
-    double XValue(int index) const { return m_series.XValue(index); }
-    double YValue(int index) const { return m_series.YValue(index); }
-    const std::string &Label(int index) const { return m_series.Label(index); }
-    std::uint32_t PointColour(int index) const { return m_series.PointColour(index); }
+    int count() const { return m_series.count(); }
+    double xValue(int index) const { return m_series.xValue(index); }
+    double yValue(int index) const { return m_series.yValue(index); }
+    const std::string &label(int index) const { return m_series.label(index); }
+    std::uint32_t pointColor(int index) const { return m_series.pointColor(index); }
 
     // The pixel position of point `index` in client pixels.
     PixelPoint PointPosition(int index) const;

@@ -55,9 +55,9 @@ const QImage &TChart::picture()
         if (!m_image.isNull()) {
             m_layout = layoutChart(m_content, width(), height(), chartTextMetrics(m_fonts));
             QPainter painter(&m_image);
-            const QPalette &colours = palette();
+            const QPalette &colors = palette();
             paintChart(painter, m_layout, m_content, m_fonts,
-                       {colours.color(QPalette::Button), colours.color(QPalette::Light), colours.color(QPalette::Dark)});
+                       {colors.color(QPalette::Button), colors.color(QPalette::Light), colors.color(QPalette::Dark)});
             ++m_drawCount;
         }
         m_stale = false;

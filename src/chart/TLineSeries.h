@@ -32,16 +32,16 @@ public:
 
     void ClearPoints();
     // Inserts the point at its place in X order and returns its 0-based index.
-    int AddPoint(double x, double y, const std::string &label, std::uint32_t colour);
+    int AddPoint(double x, double y, const std::string &label, std::uint32_t color);
 
-    int Count() const { return static_cast<int>(m_points.size()); }
+    int count() const { return static_cast<int>(m_points.size()); }
     const ChartPoint &point(int index) const { return m_points[static_cast<std::size_t>(index)]; }
-    double XValue(int index) const { return point(index).x; }
-    double YValue(int index) const { return point(index).y; }
+    double xValue(int index) const { return point(index).x; }
+    double yValue(int index) const { return point(index).y; }
     // The label of a point; empty for a point without one and for an index past the end.
-    const std::string &Label(int index) const;
-    // The colour a point is drawn in: its own, or SeriesColor for UseSeriesColor.
-    std::uint32_t PointColour(int index) const;
+    const std::string &label(int index) const;
+    // The color a point is drawn in: its own, or SeriesColor for UseSeriesColor.
+    std::uint32_t pointColor(int index) const;
 
     std::uint32_t SeriesColor() const { return m_seriesColor; }
     LineStyle lineStyle() const { return m_style; }

@@ -45,7 +45,7 @@ Examination readExamination(const LineBuffer &lines, char decimalSeparator)
         using namespace AnswerColumns;
         if (row.size() < Mark || (row[Mark - 1] != '+' && row[Mark - 1] != '-'))
             continue;
-        const std::uint32_t colour = row[Mark - 1] == '+' ? Colours::Green : Colours::Red;
+        const std::uint32_t color = row[Mark - 1] == '+' ? Colors::Green : Colors::Red;
 
         const std::int32_t choiceNo = toInteger(field(row, ChoiceNo));
         const std::int32_t panelNo = toInteger(field(row, PanelNo));
@@ -60,7 +60,7 @@ Examination readExamination(const LineBuffer &lines, char decimalSeparator)
         const double x = answer;
         const double upper = bandValue(meanTime, sdTime, +1);
         const double lower = bandValue(meanTime, sdTime, -1);
-        result.series[0].push_back({x, responseTime, std::move(label), colour});
+        result.series[0].push_back({x, responseTime, std::move(label), color});
         result.series[1].push_back({x, meanTime, {}, UseSeriesColor});
         result.series[2].push_back({x, upper, {}, UseSeriesColor});
         result.series[3].push_back({x, lower, {}, UseSeriesColor});

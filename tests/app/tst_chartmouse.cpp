@@ -47,7 +47,7 @@ private slots:
         auto program = programWithSample();
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
-        const std::string third = chart->Series5sec().Label(2);
+        const std::string third = chart->Series5sec().label(2);
         QCOMPARE(QString::fromStdString(third), QString("N выбора 3, N панели 2, N рисунка 22, Ключ 4, Ответ 1"));
 
         pointAt(chart, marker(chart, 2));
@@ -71,7 +71,7 @@ private slots:
 
         // From a marker out of the plot area: the label stays.
         pointAt(chart, marker(chart, 8));
-        const std::string ninth = chart->Series5sec().Label(8);
+        const std::string ninth = chart->Series5sec().label(8);
         QTRY_COMPARE(chart->bottomAxisTitleCaption(), ninth);
         pointAt(chart, QPoint(plot.left + 100, plot.bottom + 10));
         QTest::qWait(150);
@@ -99,7 +99,7 @@ private slots:
             }
         QVERIFY(y >= 0);
         pointAt(chart, QPoint(x, y));
-        QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().Label(5));
+        QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(5));
     }
 
     void clicksAndTheWheelDoNothing()
@@ -108,12 +108,12 @@ private slots:
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         pointAt(chart, marker(chart, 0));
-        QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().Label(0));
+        QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(0));
         program->form->meAnalysis->setFocus();
         QTest::mouseClick(chart, Qt::LeftButton, {}, marker(chart, 0));
         QTest::mouseDClick(chart, Qt::LeftButton, {}, marker(chart, 0));
         QVERIFY(!chart->hasFocus());
-        QCOMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().Label(0));
+        QCOMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(0));
         QCOMPARE(chart->geometry(), QRect(1, 1, 1023, 369));
     }
 
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         pointAt(chart, marker(chart, 4));
-        QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().Label(4));
+        QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(4));
         QTest::qWait(200);
         QScreen *screen = program->form->screen();
         const QRect frame = program->form->frameGeometry();

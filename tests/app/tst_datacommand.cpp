@@ -32,7 +32,7 @@ struct Snapshot
     {
         for (const TLineSeries *s : form.Chart5sec->content().series()) {
             std::vector<ChartPoint> points;
-            for (int i = 0; i < s->Count(); ++i)
+            for (int i = 0; i < s->count(); ++i)
                 points.push_back(s->point(i));
             series.push_back(points);
         }
@@ -107,11 +107,11 @@ private slots:
 
         const TChart &chart = *form.Chart5sec;
         for (const TLineSeries *s : chart.content().series())
-            QCOMPARE(s->Count(), 12);
-        QCOMPARE(chart.content().Series5sec.YValue(11), 3.068);
-        QCOMPARE(QString::fromStdString(chart.content().Series5sec.Label(0)),
+            QCOMPARE(s->count(), 12);
+        QCOMPARE(chart.content().Series5sec.yValue(11), 3.068);
+        QCOMPARE(QString::fromStdString(chart.content().Series5sec.label(0)),
                  QString("N выбора 1, N панели 1, N рисунка 17, Ключ 3, Ответ 3"));
-        QCOMPARE(chart.content().Series5secAv.YValue(0), 2.674);
+        QCOMPARE(chart.content().Series5secAv.yValue(0), 2.674);
         QCOMPARE(chart.titleText().size(), std::size_t{2});
         QVERIFY(QString::fromStdString(chart.titleText()[0]).endsWith(". Обследование 14.03.2026, испытуемая Петрова А. С."));
         QCOMPARE(chart.footText(), std::vector<std::string>{form.SubjectName});
@@ -130,7 +130,7 @@ private slots:
         program.confirmAbout();
         program.form->setDecimalSeparator(',');
         openThroughDialog(program, program.dataFile(CommaSample));
-        QCOMPARE(program.form->Chart5sec->content().Series5sec.YValue(2), 3.402);
+        QCOMPARE(program.form->Chart5sec->content().Series5sec.yValue(2), 3.402);
     }
 
     void badFileShowsItsMessageAndChangesNothing_data()

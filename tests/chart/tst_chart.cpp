@@ -18,7 +18,7 @@ struct Answer
 void fill(ChartContent &chart, const std::vector<Answer> &answers, double mean, double sd)
 {
     for (const Answer &a : answers) {
-        chart.Series5sec.AddPoint(a.row, a.time, "answer " + std::to_string(a.row), a.right ? Colours::Green : Colours::Red);
+        chart.Series5sec.AddPoint(a.row, a.time, "answer " + std::to_string(a.row), a.right ? Colors::Green : Colors::Red);
         chart.Series5secAv.AddPoint(a.row, mean, "", UseSeriesColor);
         chart.Series5sec2Dp.AddPoint(a.row, mean + 2 * sd, "", UseSeriesColor);
         chart.Series5sec2Dm.AddPoint(a.row, mean - 2 * sd, "", UseSeriesColor);
@@ -47,12 +47,12 @@ PlacedSeries placed(const TLineSeries &series, const Rendered &r) { return Place
 QColor at(const QImage &image, PixelPoint p) { return image.pixelColor(p.x, p.y); }
 const QColor Green = QColor(0, 128, 0), Red = QColor(255, 0, 0), Blue = QColor(0, 0, 255), Purple = QColor(64, 0, 64);
 
-int countColour(const QImage &image, const PixelRect &r, const QColor &colour)
+int countColor(const QImage &image, const PixelRect &r, const QColor &color)
 {
     int n = 0;
     for (int y = r.top + 1; y < r.bottom; ++y)
         for (int x = r.left + 1; x < r.right; ++x)
-            n += image.pixelColor(x, y) == colour;
+            n += image.pixelColor(x, y) == color;
     return n;
 }
 
@@ -71,20 +71,20 @@ private slots:
     {
         ChartContent chart;
         TLineSeries &s = chart.Series5sec;
-        QCOMPARE(s.AddPoint(5, 1, "a", Colours::Red), 0);
-        QCOMPARE(s.AddPoint(2, 1, "b", Colours::Red), 0);
-        QCOMPARE(s.AddPoint(5, 2, "c", Colours::Red), 2); // after the point with the same X
+        QCOMPARE(s.AddPoint(5, 1, "a", Colors::Red), 0);
+        QCOMPARE(s.AddPoint(2, 1, "b", Colors::Red), 0);
+        QCOMPARE(s.AddPoint(5, 2, "c", Colors::Red), 2); // after the point with the same X
         QCOMPARE(s.AddPoint(3, 1, "", UseSeriesColor), 1);
-        QCOMPARE(s.Count(), 4);
-        QCOMPARE(s.Label(3), std::string("c"));
-        QCOMPARE(s.Label(1), std::string(""));
-        QCOMPARE(s.Label(4), std::string(""));
-        QCOMPARE(s.PointColour(1), Colours::Red); // the series' own colour
-        QCOMPARE(chart.Series5secAv.SeriesColor(), Colours::Blue);
-        QCOMPARE(chart.Series5sec2Dp.SeriesColor(), Colours::DarkPurple);
+        QCOMPARE(s.count(), 4);
+        QCOMPARE(s.label(3), std::string("c"));
+        QCOMPARE(s.label(1), std::string(""));
+        QCOMPARE(s.label(4), std::string(""));
+        QCOMPARE(s.pointColor(1), Colors::Red); // the series' own color
+        QCOMPARE(chart.Series5secAv.SeriesColor(), Colors::Blue);
+        QCOMPARE(chart.Series5sec2Dp.SeriesColor(), Colors::DarkPurple);
         QCOMPARE(chart.Series5sec2Dm.lineStyle(), LineStyle::DashDot);
         s.ClearPoints();
-        QCOMPARE(s.Count(), 0);
+        QCOMPARE(s.count(), 0);
         QCOMPARE(chart.bottomAxisCaption, std::string("Номер ответа"));
         QCOMPARE(chart.leftAxisCaption, std::string("Время ответа, сек [Mean+/-2SD]"));
     }
@@ -128,9 +128,9 @@ private slots:
         fill(chart, twelve, 2.5, 1.0);
         const Rendered r = render(chart);
         const PlacedSeries s = placed(chart.Series5sec, r);
-        for (int i = 0; i < s.Count(); ++i) {
+        for (int i = 0; i < s.count(); ++i) {
             const PixelPoint p = s.PointPosition(i);
-            const QColor inside = s.series().point(i).colour == Colours::Green ? Green : Red;
+            const QColor inside = s.series().point(i).color == Colors::Green ? Green : Red;
             for (int d = -3; d <= 3; ++d) {
                 QCOMPARE(at(r.image, {p.x + d, p.y - 3}), inside);
                 QCOMPARE(at(r.image, {p.x - 3, p.y + d}), inside);
@@ -147,7 +147,7 @@ private slots:
             const PixelPoint p = s.PointPosition(a), q = s.PointPosition(b);
             return PixelPoint{(p.x + q.x) / 2, (p.y + q.y) / 2};
         };
-        const auto lineColourNear = [&](PixelPoint m) {
+        const auto lineColorNear = [&](PixelPoint m) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const QColor c = at(r.image, {m.x + dx, m.y + dy});
@@ -156,12 +156,12 @@ private slots:
                 }
             return QColor();
         };
-        QCOMPARE(lineColourNear(middle(1, 2)), Red);
-        QCOMPARE(lineColourNear(middle(2, 3)), Green);
+        QCOMPARE(lineColorNear(middle(1, 2)), Red);
+        QCOMPARE(lineColorNear(middle(2, 3)), Green);
         // The mean line in blue and a band line in dark purple cross the plot.
         const int meanY = placed(chart.Series5secAv, r).PointPosition(0).y;
         QCOMPARE(at(r.image, {(s.PointPosition(5).x + s.PointPosition(6).x) / 2, meanY}), Blue);
-        QVERIFY(countColour(r.image, r.layout.plotRect, Purple) > 300);
+        QVERIFY(countColor(r.image, r.layout.plotRect, Purple) > 300);
     }
 
     void gapIsOneStraightSegment()
@@ -189,8 +189,8 @@ private slots:
                 }
         }
         QVERIFY(checked > 100);
-        QCOMPARE(onLine, checked); // in the colour of answer 5, all the way
-        QCOMPARE(countColour(r.image, r.layout.plotRect, Green), 7 * 7);
+        QCOMPARE(onLine, checked); // in the color of answer 5, all the way
+        QCOMPARE(countColor(r.image, r.layout.plotRect, Green), 7 * 7);
     }
 
     void emptyChart()
@@ -201,9 +201,9 @@ private slots:
         const Rendered r = render(chart);
         const PixelRect plot = r.layout.plotRect;
         QVERIFY(plot.width() > 800 && plot.height() > 150);
-        QCOMPARE(countColour(r.image, plot, Red), 0);
-        QCOMPARE(countColour(r.image, plot, Green), 0);
-        QCOMPARE(countColour(r.image, plot, Blue), 0);
+        QCOMPARE(countColor(r.image, plot, Red), 0);
+        QCOMPARE(countColor(r.image, plot, Green), 0);
+        QCOMPARE(countColor(r.image, plot, Blue), 0);
         QCOMPARE(r.image.pixelColor(plot.left + 5, plot.top + 5), QColor(Qt::white));
         QCOMPARE(r.image.pixelColor(plot.left + 20, plot.bottom + 1), QColor(Qt::black));
         // An empty second title line still takes its height.
@@ -217,9 +217,9 @@ private slots:
         const Rendered r = render(chart);
         const PixelPoint p = placed(chart.Series5sec, r).PointPosition(0);
         QCOMPARE(p.x, (r.layout.plotRect.left + r.layout.plotRect.right) / 2);
-        QCOMPARE(countColour(r.image, r.layout.plotRect, Blue), 0);
-        QCOMPARE(countColour(r.image, r.layout.plotRect, Purple), 0);
-        QCOMPARE(countColour(r.image, r.layout.plotRect, Green), 7 * 7);
+        QCOMPARE(countColor(r.image, r.layout.plotRect, Blue), 0);
+        QCOMPARE(countColor(r.image, r.layout.plotRect, Purple), 0);
+        QCOMPARE(countColor(r.image, r.layout.plotRect, Green), 7 * 7);
     }
 
     void equalValuesLieAtTheVerticalMiddle()
@@ -319,8 +319,8 @@ private slots:
     {
         ChartContent chart;
         fill(chart, {{1, 2.0, true}, {12, 3.0, true}}, 2.5, 0.2);
-        chart.Series5sec.AddPoint(6.0, 2.5, "six", Colours::Red);
-        chart.Series5sec.AddPoint(6.01, 2.51, "six and a bit", Colours::Red);
+        chart.Series5sec.AddPoint(6.0, 2.5, "six", Colors::Red);
+        chart.Series5sec.AddPoint(6.01, 2.51, "six and a bit", Colors::Red);
         const PlacedSeries s = placed(chart.Series5sec, render(chart));
         const PixelPoint p = s.PointPosition(2);
         QCOMPARE(s.PointAt(p.x, p.y), 1);
@@ -348,7 +348,7 @@ private slots:
         chart.setBottomAxisTitleCaption("other");
         chart.picture();
         QCOMPARE(chart.drawCount(), drawn + 1);
-        chart.series()[0]->AddPoint(1, 1, "", Colours::Red);
+        chart.series()[0]->AddPoint(1, 1, "", Colors::Red);
         chart.picture();
         QCOMPARE(chart.drawCount(), drawn + 2);
     }
@@ -397,14 +397,14 @@ private slots:
         QCOMPARE(first, (PixelPoint{plot.left + 5, plot.bottom - 5}));
         QCOMPARE(last, (PixelPoint{plot.right - 5, plot.top + 5}));
 
-        chart.series()[0]->AddPoint(2, 3.0, "middle", Colours::Green);
+        chart.series()[0]->AddPoint(2, 3.0, "middle", Colors::Green);
         QCOMPARE(chart.PlotRect(), plot);
         QCOMPARE(chart.Series5sec().PointPosition(0), first);
         QCOMPARE(chart.Series5sec().PointPosition(2), last);
         const PixelPoint middle = chart.Series5sec().PointPosition(1);
         QCOMPARE(chart.Series5sec().PointAt(middle.x, middle.y), 1);
 
-        chart.series()[0]->AddPoint(5, 6.0, "", Colours::Green); // widens both ranges
+        chart.series()[0]->AddPoint(5, 6.0, "", Colors::Green); // widens both ranges
         QCOMPARE(chart.Series5sec().PointPosition(2), last);
         chart.picture();
         QVERIFY(chart.Series5sec().PointPosition(2).x < last.x);

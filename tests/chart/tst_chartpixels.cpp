@@ -64,7 +64,7 @@ void fill(const std::array<TLineSeries *, 4> &series, const Examination &e)
 {
     for (std::size_t s = 0; s < series.size(); ++s)
         for (const ChartPoint &p : e.series[s])
-            series[s]->AddPoint(p.x, p.y, p.label, p.colour);
+            series[s]->AddPoint(p.x, p.y, p.label, p.color);
 }
 
 void fill(ChartContent &content, const Examination &e)
@@ -108,13 +108,13 @@ Drawing drawWithFixedTextSizes(const ChartContent &content, int labelHeight)
     return draw(content, layoutChart(content, 1023, 369, metrics));
 }
 
-QColor colourOf(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor colorOf(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 // What a file's numbers put where in a plot rectangle, by the exact rule.
 struct Expected
 {
     std::vector<PixelPoint> markers; // of the response times, in answer order
-    std::vector<QColor> colours;
+    std::vector<QColor> colors;
     std::vector<int> xs;             // column of each answer
     int meanRow = 0;
     int upperRow = 0;
@@ -143,7 +143,7 @@ Expected expected(const Examination &e, const PixelRect &plot)
         x.markers.push_back({exactAxisPixel(p.x, minX, maxX, plot.left, plot.right),
                              exactAxisPixel(p.y, minY, maxY, plot.bottom, plot.top)});
         x.xs.push_back(x.markers.back().x);
-        x.colours.push_back(colourOf(p.colour));
+        x.colors.push_back(colorOf(p.color));
         x.onHalf.push_back(half(p.x, minX, maxX, plot.width()) || half(p.y, minY, maxY, plot.height()));
     }
     if (!e.series[1].empty()) {
@@ -160,7 +160,7 @@ bool coveredByAReferenceLine(const QColor &c) { return c == Blue || c == Purple;
 QString at(int x, int y) { return QStringLiteral("(%1, %2)").arg(x).arg(y); }
 
 // Empty when a 9 × 9 marker centred on c is drawn there: black border, inside in the
-// answer's colour, except where a reference line (drawn later) crosses it.
+// answer's color, except where a reference line (drawn later) crosses it.
 QString markerFault(const QImage &image, PixelPoint c, const QColor &inside)
 {
     for (int dy = -4; dy <= 4; ++dy)
@@ -219,7 +219,7 @@ QString chartFault(const Drawing &d, const ChartContent &content, const Expected
 {
     const PlacedSeries placed(content.Series5sec, d.layout.scales);
     for (std::size_t i = 0; i < x.markers.size(); ++i) {
-        const QString fault = markerFault(d.image, x.markers[i], x.colours[i]);
+        const QString fault = markerFault(d.image, x.markers[i], x.colors[i]);
         if (!fault.isEmpty())
             return fault;
         if (placed.PointAt(x.markers[i].x, x.markers[i].y) != static_cast<int>(i))
@@ -339,12 +339,12 @@ std::vector<Answer> answers(const QStringList &rowsAndTimes)
 }
 
 // The runs of one row from column `from` to `to` (inclusive): lengths of pixels alike in
-// being of `colour` or not, the first run starting at `from`.
-std::vector<std::pair<bool, int>> runs(const QImage &image, int row, int from, int to, const QColor &colour)
+// being of `color` or not, the first run starting at `from`.
+std::vector<std::pair<bool, int>> runs(const QImage &image, int row, int from, int to, const QColor &color)
 {
     std::vector<std::pair<bool, int>> list;
     for (int x = from; x <= to; ++x) {
-        const bool on = image.pixelColor(x, row) == colour;
+        const bool on = image.pixelColor(x, row) == color;
         if (list.empty() || list.back().first != on)
             list.push_back({on, 0});
         ++list.back().second;
@@ -519,8 +519,8 @@ private slots:
         QCOMPARE(d.layout.plotRect, (PixelRect{49, 46, 1013, labelHeight == 13 ? 302 : 303}));
 
         const PlacedSeries placed(content.Series5sec, d.layout.scales);
-        QCOMPARE(placed.Count(), static_cast<int>(markers.size()));
-        for (int i = 0; i < placed.Count(); ++i) {
+        QCOMPARE(placed.count(), static_cast<int>(markers.size()));
+        for (int i = 0; i < placed.count(); ++i) {
             const PixelPoint p{markers[i].x(), markers[i].y()};
             QCOMPARE(markerFault(d.image, p, Green), QString());
             QCOMPARE(placed.PointPosition(i), p);
@@ -599,16 +599,16 @@ private slots:
         const Expected x = expected(e, d.layout.plotRect);
         const PixelPoint marker = x.markers[static_cast<std::size_t>(crossed)];
         const int row = line == 1 ? x.meanRow : line == 2 ? x.upperRow : x.lowerRow;
-        const QColor colour = line == 1 ? Blue : Purple;
+        const QColor color = line == 1 ? Blue : Purple;
         QCOMPARE(row, marker.y);
         // The marker is whole above and below the line's row...
-        QCOMPARE(markerFault(d.image, marker, x.colours[static_cast<std::size_t>(crossed)]), QString());
-        QCOMPARE(d.image.pixelColor(marker.x, marker.y - 1), x.colours[static_cast<std::size_t>(crossed)]);
-        QCOMPARE(d.image.pixelColor(marker.x, marker.y + 1), x.colours[static_cast<std::size_t>(crossed)]);
+        QCOMPARE(markerFault(d.image, marker, x.colors[static_cast<std::size_t>(crossed)]), QString());
+        QCOMPARE(d.image.pixelColor(marker.x, marker.y - 1), x.colors[static_cast<std::size_t>(crossed)]);
+        QCOMPARE(d.image.pixelColor(marker.x, marker.y + 1), x.colors[static_cast<std::size_t>(crossed)]);
         // ...and on that row the line is drawn over it, over its black border too.
         int over = 0;
         for (int dx = -4; dx <= 4; ++dx)
-            over += d.image.pixelColor(marker.x + dx, row) == colour;
+            over += d.image.pixelColor(marker.x + dx, row) == color;
         QVERIFY2(line == 1 ? over == 9 : over >= 3, qPrintable(QString::number(over)));
         // The response segments along the solid mean line are hidden where they run on its
         // row (a band's gaps let them show).
@@ -681,7 +681,7 @@ private slots:
         ChartContent content;
         content.titleText = {title[0].toStdString(), title[1].toStdString()};
         content.footText = {foot.toStdString()};
-        content.Series5sec.AddPoint(1, 2.0, "", Colours::Green);
+        content.Series5sec.AddPoint(1, 2.0, "", Colors::Green);
         const Drawing d = draw(content);
         const int height = QFontMetrics(ChartFonts().title).height();
         const struct

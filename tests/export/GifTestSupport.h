@@ -21,7 +21,7 @@ struct DecodedGif
     bool ok = false;
     int width = 0;
     int height = 0;
-    std::vector<PaletteColour> palette;
+    std::vector<PaletteColor> palette;
     std::vector<std::uint8_t> indexes;
 };
 
@@ -106,10 +106,10 @@ inline std::vector<Code> readCodes(const std::vector<std::uint8_t> &imageData)
     return codes;
 }
 
-inline RgbPicture randomPicture(int width, int height, int colours, unsigned seed)
+inline RgbPicture randomPicture(int width, int height, int colors, unsigned seed)
 {
     std::mt19937 random(seed);
-    std::vector<std::array<std::uint8_t, 3>> palette(static_cast<std::size_t>(colours));
+    std::vector<std::array<std::uint8_t, 3>> palette(static_cast<std::size_t>(colors));
     for (auto &c : palette)
         c = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
     RgbPicture picture(width, height);
@@ -162,8 +162,8 @@ inline std::vector<int> plainLzwCodes(const std::vector<std::uint8_t> &pixels)
     return codes;
 }
 
-// The colour reduction the plain way: a whole pass per set of masks until one fits, the
-// colours counted in a map, the palette by a stable sort, the rest by the nearest colour.
+// The color reduction the plain way: a whole pass per set of masks until one fits, the
+// colors counted in a map, the palette by a stable sort, the rest by the nearest color.
 inline IndexedPicture plainReduceColors(const RgbPicture &picture)
 {
     std::uint8_t masks[3] = {255, 255, 255};
@@ -211,7 +211,7 @@ inline IndexedPicture plainReduceColors(const RgbPicture &picture)
         const int r = int(byCount[i] >> 16), g = int((byCount[i] >> 8) & 255), b = int(byCount[i] & 255);
         int best = 0, bestDistance = INT_MAX;
         for (int j = 0; j < 256; ++j) {
-            const PaletteColour &p = result.palette[static_cast<std::size_t>(j)];
+            const PaletteColor &p = result.palette[static_cast<std::size_t>(j)];
             const int d = (r - p.red) * (r - p.red) + (g - p.green) * (g - p.green) + (b - p.blue) * (b - p.blue);
             if (d < bestDistance) {
                 best = j;

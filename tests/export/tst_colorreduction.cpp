@@ -6,19 +6,19 @@ Q_DECLARE_METATYPE(RgbPicture)
 
 namespace {
 
-void setPixel(RgbPicture &picture, std::size_t i, PaletteColour c)
+void setPixel(RgbPicture &picture, std::size_t i, PaletteColor c)
 {
     picture.pixels[3 * i] = c.red;
     picture.pixels[3 * i + 1] = c.green;
     picture.pixels[3 * i + 2] = c.blue;
 }
 
-PaletteColour pixelAt(const RgbPicture &picture, std::size_t i)
+PaletteColor pixelAt(const RgbPicture &picture, std::size_t i)
 {
     return {picture.pixels[3 * i], picture.pixels[3 * i + 1], picture.pixels[3 * i + 2]};
 }
 
-// Random colours from a few bits of each component, so that narrowing merges them.
+// Random colors from a few bits of each component, so that narrowing merges them.
 RgbPicture bitsPicture(int width, int height, int redBits, int greenBits, int blueBits, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -36,14 +36,14 @@ class TestColorReduction : public QObject
     Q_OBJECT
 
 private slots:
-    // One row: X, Z, Z, then 2047 colours c0, c1, ... of even blue, then Y. X = (0, 0, 1)
-    // differs from c0 = (0, 0, 0) in blue's lowest bit only; Y, the 2050th colour, makes blue
-    // lose that bit, and X and c0 become one colour of two pixels, met first where X is. It
+    // One row: X, Z, Z, then 2047 colors c0, c1, ... of even blue, then Y. X = (0, 0, 1)
+    // differs from c0 = (0, 0, 0) in blue's lowest bit only; Y, the 2050th color, makes blue
+    // lose that bit, and X and c0 become one color of two pixels, met first where X is. It
     // ties with Z, met later, and comes first.
-    void mergedColoursKeepTheFirstPlace()
+    void mergedColorsKeepTheFirstPlace()
     {
-        const PaletteColour X{0, 0, 1}, Z{0, 0, 4}, Y{0, 0, 2};
-        std::vector<PaletteColour> pixels = {X, Z, Z};
+        const PaletteColor X{0, 0, 1}, Z{0, 0, 4}, Y{0, 0, 2};
+        std::vector<PaletteColor> pixels = {X, Z, Z};
         for (int i = 0; i < 2047; ++i)
             pixels.push_back({static_cast<std::uint8_t>(i & 255), static_cast<std::uint8_t>(i >> 8), 0});
         pixels.push_back(Y);
@@ -52,7 +52,7 @@ private slots:
             setPixel(picture, i, pixels[i]);
 
         const IndexedPicture reduced = ReduceColors(picture);
-        QVERIFY(reduced.palette[0] == (PaletteColour{0, 0, 0}));
+        QVERIFY(reduced.palette[0] == (PaletteColor{0, 0, 0}));
         QVERIFY(reduced.palette[1] == Z);
         for (int k = 1; k <= 254; ++k)
             QVERIFY(reduced.palette[static_cast<std::size_t>(k + 1)] == pixels[static_cast<std::size_t>(3 + k)]);
@@ -69,7 +69,7 @@ private slots:
     void equalsThePlainReduction_data()
     {
         QTest::addColumn<RgbPicture>("picture");
-        // 2049 colours in the bottom rows and again at the top, more only in the middle rows.
+        // 2049 colors in the bottom rows and again at the top, more only in the middle rows.
         RgbPicture late = bitsPicture(97, 60, 4, 4, 4, 1);
         for (std::size_t i = 0; i < 2049; ++i)
             setPixel(late, late.pixelCount() - 1 - i,

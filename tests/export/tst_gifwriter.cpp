@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-RgbPicture pictureOf(int width, int height, const std::vector<PaletteColour> &pixels)
+RgbPicture pictureOf(int width, int height, const std::vector<PaletteColor> &pixels)
 {
     RgbPicture picture(width, height);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -37,17 +37,17 @@ IndexedPicture indexedOf(int width, int height, std::vector<std::uint8_t> indexe
     return picture;
 }
 
-// n distinct colours, none of them the grey filler.
-std::vector<PaletteColour> distinctColours(int n)
+// n distinct colors, none of them the grey filler.
+std::vector<PaletteColor> distinctColors(int n)
 {
-    std::vector<PaletteColour> colours;
-    for (int i = 0; static_cast<int>(colours.size()) < n; ++i) {
-        const PaletteColour c{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i / 37 * 11),
+    std::vector<PaletteColor> colors;
+    for (int i = 0; static_cast<int>(colors.size()) < n; ++i) {
+        const PaletteColor c{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i / 37 * 11),
                               static_cast<std::uint8_t>(255 - i % 251)};
-        if (!(c == PaletteColour{128, 128, 128}))
-            colours.push_back(c);
+        if (!(c == PaletteColor{128, 128, 128}))
+            colors.push_back(c);
     }
-    return colours;
+    return colors;
 }
 
 QString hex(const Bytes &bytes)
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(hex(data), QString("08 04 00 01 04 04 00"));
     }
 
-    void twoByTwoOfOneColour()
+    void twoByTwoOfOneColor()
     {
         const Bytes data = EncodeLzw(indexedOf(2, 2, {0, 0, 0, 0}));
         QCOMPARE(hex(data), QString("08 06 00 01 08 04 10 10 00"));
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(stream[stream.size() - 2], std::uint8_t{0x00});
     }
 
-    void singleColour()
+    void singleColor()
     {
         RgbPicture picture(5, 3);
         for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
@@ -109,51 +109,51 @@ private slots:
             picture.pixels[3 * i + 2] = 30;
         }
         const IndexedPicture reduced = ReduceColors(picture);
-        QVERIFY(reduced.palette[0] == (PaletteColour{10, 200, 30}));
+        QVERIFY(reduced.palette[0] == (PaletteColor{10, 200, 30}));
         for (int i = 1; i < 256; ++i)
-            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == (PaletteColour{128, 128, 128}));
+            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == (PaletteColor{128, 128, 128}));
         QCOMPARE(reduced.indexes, std::vector<std::uint8_t>(15, 0));
     }
 
-    void paletteByCountTiesToTheColourMetFirst()
+    void paletteByCountTiesToTheColorMetFirst()
     {
         // Scanned from the bottom row up: C, D, B, A, A, A, B, C. A counts 3; B and C count
         // 2 each, C met first; D counts 1.
-        const PaletteColour A{1, 0, 0}, B{2, 0, 0}, C{3, 0, 0}, D{4, 0, 0};
+        const PaletteColor A{1, 0, 0}, B{2, 0, 0}, C{3, 0, 0}, D{4, 0, 0};
         const IndexedPicture reduced = ReduceColors(pictureOf(4, 2, {A, A, B, C, C, D, B, A}));
         QVERIFY(reduced.palette[0] == A);
         QVERIFY(reduced.palette[1] == C);
         QVERIFY(reduced.palette[2] == B);
         QVERIFY(reduced.palette[3] == D);
-        QVERIFY(reduced.palette[4] == (PaletteColour{128, 128, 128}));
+        QVERIFY(reduced.palette[4] == (PaletteColor{128, 128, 128}));
         QCOMPARE(reduced.indexes, (std::vector<std::uint8_t>{0, 0, 2, 1, 1, 3, 2, 0}));
     }
 
-    void exactly256ColoursHaveNoFiller()
+    void exactly256ColorsHaveNoFiller()
     {
-        const std::vector<PaletteColour> colours = distinctColours(256);
-        const IndexedPicture reduced = ReduceColors(pictureOf(16, 16, colours));
+        const std::vector<PaletteColor> colors = distinctColors(256);
+        const IndexedPicture reduced = ReduceColors(pictureOf(16, 16, colors));
         // One pixel each: the palette follows the scan, bottom row first.
         for (int i = 0; i < 256; ++i) {
             const int row = 15 - i / 16, column = i % 16;
-            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == colours[static_cast<std::size_t>(row * 16 + column)]);
+            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == colors[static_cast<std::size_t>(row * 16 + column)]);
         }
         std::set<std::uint8_t> used(reduced.indexes.begin(), reduced.indexes.end());
         QCOMPARE(used.size(), std::size_t{256});
     }
 
-    void moreThan256ColoursTakeTheNearest()
+    void moreThan256ColorsTakeTheNearest()
     {
-        // 256 colours twice each, then rare colours: one a step from colour 5, one halfway
-        // between colours 1 and 2 (the lower index wins), one nearest to colour 255.
-        std::vector<PaletteColour> common;
+        // 256 colors twice each, then rare colors: one a step from color 5, one halfway
+        // between colors 1 and 2 (the lower index wins), one nearest to color 255.
+        std::vector<PaletteColor> common;
         for (int i = 0; i < 128; ++i)
             common.push_back({static_cast<std::uint8_t>(2 * i), 0, 0});
         for (int i = 0; i < 128; ++i)
             common.push_back({static_cast<std::uint8_t>(2 * i), 0, 200});
-        std::vector<PaletteColour> pixels = common;
+        std::vector<PaletteColor> pixels = common;
         pixels.insert(pixels.end(), common.begin(), common.end());
-        const std::vector<PaletteColour> rare = {{10, 1, 0}, {3, 0, 0}, {255, 0, 140}, {3, 0, 0}};
+        const std::vector<PaletteColor> rare = {{10, 1, 0}, {3, 0, 0}, {255, 0, 140}, {3, 0, 0}};
         pixels.insert(pixels.end(), rare.begin(), rare.end());
         const IndexedPicture reduced = ReduceColors(pictureOf(static_cast<int>(pixels.size()), 1, pixels));
         for (int i = 0; i < 256; ++i)
@@ -166,10 +166,10 @@ private slots:
 
     void masksNarrowBlueThenRedThenGreen()
     {
-        // 1025 base colours with even red and blue, each in the four variants of the lowest
-        // red and blue bit: 4100 colours. Dropping blue's bit leaves 2050 (too many), then
-        // dropping red's leaves the 1025 base colours.
-        std::vector<PaletteColour> pixels;
+        // 1025 base colors with even red and blue, each in the four variants of the lowest
+        // red and blue bit: 4100 colors. Dropping blue's bit leaves 2050 (too many), then
+        // dropping red's leaves the 1025 base colors.
+        std::vector<PaletteColor> pixels;
         for (int i = 0; i < 1025; ++i) {
             const auto r = static_cast<std::uint8_t>((i % 32) * 2), g = static_cast<std::uint8_t>(i / 32 * 7),
                        b = static_cast<std::uint8_t>((i % 29) * 2 + 100);
@@ -178,23 +178,23 @@ private slots:
                                   static_cast<std::uint8_t>(b | (variant >> 1))});
         }
         const IndexedPicture reduced = ReduceColors(pictureOf(4100, 1, pixels));
-        for (const PaletteColour &c : reduced.palette) {
-            if (c == PaletteColour{128, 128, 128})
+        for (const PaletteColor &c : reduced.palette) {
+            if (c == PaletteColor{128, 128, 128})
                 continue;
             QVERIFY(c.red % 2 == 0);
             QVERIFY(c.blue % 2 == 0);
             QVERIFY(c.green % 2 == 1); // green keeps its bit
         }
-        // Only blue's bit: 2050 colours differing in blue alone lose it, red stays.
-        std::vector<PaletteColour> blueOnly;
+        // Only blue's bit: 2050 colors differing in blue alone lose it, red stays.
+        std::vector<PaletteColor> blueOnly;
         for (int i = 0; i < 1025; ++i)
             for (int bit = 0; bit < 2; ++bit)
                 blueOnly.push_back({static_cast<std::uint8_t>(i % 256 | 1), static_cast<std::uint8_t>(i / 256),
                                     static_cast<std::uint8_t>(2 * (i % 100) + bit)});
         const IndexedPicture blueReduced = ReduceColors(pictureOf(2050, 1, blueOnly));
         bool oddRed = false;
-        for (const PaletteColour &c : blueReduced.palette) {
-            QVERIFY(c == (PaletteColour{128, 128, 128}) || c.blue % 2 == 0);
+        for (const PaletteColor &c : blueReduced.palette) {
+            QVERIFY(c == (PaletteColor{128, 128, 128}) || c.blue % 2 == 0);
             oddRed = oddRed || c.red % 2 == 1;
         }
         QVERIFY(oddRed);
@@ -202,7 +202,7 @@ private slots:
 
     void reductionEqualsThePlainAlgorithm_data()
     {
-        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("colors");
         QTest::newRow("300") << 300;
         QTest::newRow("2049") << 2049;
         QTest::newRow("2050") << 2050;
@@ -211,14 +211,14 @@ private slots:
     }
 
     // The reduction done the plain way: a pass per mask set until one fits, counted in a
-    // map, the palette by a stable sort, the rest by the nearest colour.
+    // map, the palette by a stable sort, the rest by the nearest color.
     void reductionEqualsThePlainAlgorithm()
     {
-        QFETCH(int, colours);
-        const RgbPicture picture = randomPicture(230, 230, colours, static_cast<unsigned>(colours));
+        QFETCH(int, colors);
+        const RgbPicture picture = randomPicture(230, 230, colors, static_cast<unsigned>(colors));
         std::uint8_t masks[3] = {255, 255, 255};
         std::vector<std::uint32_t> order;
-        std::map<std::uint32_t, std::pair<std::uint32_t, std::size_t>> counts; // colour -> (count, entry)
+        std::map<std::uint32_t, std::pair<std::uint32_t, std::size_t>> counts; // color -> (count, entry)
         const auto masked = [&](std::size_t i) {
             return (std::uint32_t(picture.pixels[3 * i] & masks[0]) << 16) |
                    (std::uint32_t(picture.pixels[3 * i + 1] & masks[1]) << 8) | (picture.pixels[3 * i + 2] & masks[2]);
@@ -250,7 +250,7 @@ private slots:
         std::vector<std::uint32_t> byCount = order;
         std::stable_sort(byCount.begin(), byCount.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return counts[a].first > counts[b].first; });
-        std::array<PaletteColour, 256> palette;
+        std::array<PaletteColor, 256> palette;
         palette.fill({128, 128, 128});
         std::map<std::uint32_t, int> index;
         for (std::size_t i = 0; i < byCount.size() && i < 256; ++i) {
@@ -424,23 +424,23 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("colors");
         QTest::newRow("1 x 1") << 1 << 1 << 1;
         QTest::newRow("one row") << 700 << 1 << 5;
         QTest::newRow("one column") << 1 << 700 << 5;
-        QTest::newRow("two colours") << 97 << 61 << 2;
-        QTest::newRow("256 colours") << 123 << 77 << 256;
-        QTest::newRow("1500 colours") << 211 << 97 << 1500;
-        QTest::newRow("many colours") << 150 << 150 << 22500;
+        QTest::newRow("two colors") << 97 << 61 << 2;
+        QTest::newRow("256 colors") << 123 << 77 << 256;
+        QTest::newRow("1500 colors") << 211 << 97 << 1500;
+        QTest::newRow("many colors") << 150 << 150 << 22500;
     }
 
     void roundTripThroughGiflib()
     {
         QFETCH(int, width);
         QFETCH(int, height);
-        QFETCH(int, colours);
+        QFETCH(int, colors);
         for (unsigned seed = 1; seed <= 3; ++seed) {
-            const RgbPicture picture = randomPicture(width, height, colours, seed);
+            const RgbPicture picture = randomPicture(width, height, colors, seed);
             const IndexedPicture reduced = ReduceColors(picture);
             const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(reduced));
             QVERIFY(decoded.ok);
@@ -448,10 +448,10 @@ private slots:
             QCOMPARE(decoded.height, height);
             QCOMPARE(decoded.palette.size(), std::size_t{256});
             for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
-                const PaletteColour shown = decoded.palette[decoded.indexes[i]];
+                const PaletteColor shown = decoded.palette[decoded.indexes[i]];
                 QVERIFY(shown == reduced.palette[reduced.indexes[i]]);
-                if (colours <= 256) {
-                    const PaletteColour original{picture.pixels[3 * i], picture.pixels[3 * i + 1], picture.pixels[3 * i + 2]};
+                if (colors <= 256) {
+                    const PaletteColor original{picture.pixels[3 * i], picture.pixels[3 * i + 1], picture.pixels[3 * i + 2]};
                     QVERIFY(shown == original);
                 }
             }

@@ -187,8 +187,8 @@ private slots:
         const ChartPoint &third = e.series[0][2];
         QCOMPARE(third.x, 3.0);
         QCOMPARE(third.y, 3.402);
-        QCOMPARE(third.colour, Colours::Red);
-        QCOMPARE(e.series[0][0].colour, Colours::Green);
+        QCOMPARE(third.color, Colors::Red);
+        QCOMPARE(e.series[0][0].color, Colors::Green);
         QCOMPARE(QString::fromStdString(third.label), QString("N выбора 3, N панели 2, N рисунка 22, Ключ 4, Ответ 1"));
         QCOMPARE(e.series[1][0].y, 2.674);
         QCOMPARE(e.series[2][0].y, 2.674 + 2 * 0.786);
@@ -196,7 +196,7 @@ private slots:
         for (std::size_t s = 1; s < 4; ++s) {
             QCOMPARE(e.series[s].size(), std::size_t{12});
             QVERIFY(e.series[s][5].label.empty());
-            QCOMPARE(e.series[s][5].colour, UseSeriesColor);
+            QCOMPARE(e.series[s][5].color, UseSeriesColor);
         }
         QCOMPARE(QString::fromStdString(e.title[0]),
                  QString("График ответов на тест \"Кратковременная образная память\". "
@@ -230,7 +230,7 @@ private slots:
                                                           row(4, "3", '+')}));
         for (const auto &series : e.series)
             QCOMPARE(xs(series), (QList<double>{1, 2, 4}));
-        QCOMPARE(e.series[0][1].colour, Colours::Red);
+        QCOMPARE(e.series[0][1].color, Colors::Red);
     }
 
     void labels_data()
@@ -507,8 +507,8 @@ private slots:
         QCOMPARE(series.size(), 4);
         const QJsonObject third = series[0].toArray()[2].toObject();
         QCOMPARE(third["y"].toDouble(), 3.402);
-        QCOMPARE(third["colour"].toInteger(), qint64(Colours::Red));
-        QCOMPARE(series[1].toArray()[0].toObject()["colour"].toInteger(), qint64(2147483648));
+        QCOMPARE(third["color"].toInteger(), qint64(Colors::Red));
+        QCOMPARE(series[1].toArray()[0].toObject()["color"].toInteger(), qint64(2147483648));
         QCOMPARE(series[2].toArray()[0].toObject()["y"].toDouble(), 2.674 + 2 * 0.786);
 
         process.start(TQ_BIN_DIR "/tqan-inspect",

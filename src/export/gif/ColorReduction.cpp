@@ -10,12 +10,12 @@ namespace {
 
 constexpr int MaxEntries = 2049;
 constexpr int PaletteSize = 256;
-constexpr PaletteColour Filler{128, 128, 128};
+constexpr PaletteColor Filler{128, 128, 128};
 
-PaletteColour unpack(std::uint32_t colour)
+PaletteColor unpack(std::uint32_t color)
 {
-    return {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
-            static_cast<std::uint8_t>(colour >> 16)};
+    return {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 8),
+            static_cast<std::uint8_t>(color >> 16)};
 }
 
 struct Masks
@@ -39,32 +39,32 @@ struct Masks
     }
 };
 
-// Up to 2049 masked colours with their pixel counts, numbered in the order the scan met
+// Up to 2049 masked colors with their pixel counts, numbered in the order the scan met
 // them, found through an open-addressing index.
 //
-// When a colour does not fit, the masks are narrowed and the histogram is folded onto them
-// instead of counting again from the first pixel: the colours counted so far that now
+// When a color does not fit, the masks are narrowed and the histogram is folded onto them
+// instead of counting again from the first pixel: the colors counted so far that now
 // agree become one entry, placed where the first of them was and holding all their pixels.
 // That is exactly what a new count with the narrower masks would hold at this pixel, and
-// it can hold no more colours than before, so the scan goes on from here.
+// it can hold no more colors than before, so the scan goes on from here.
 class ColorHistogram
 {
 public:
     ColorHistogram() { clear(); }
 
-    // The entry of a masked colour, made with a count of 0 if it is new; −1 when it is new
+    // The entry of a masked color, made with a count of 0 if it is new; −1 when it is new
     // and the histogram is full.
-    int entryOf(std::uint32_t colour)
+    int entryOf(std::uint32_t color)
     {
-        std::uint32_t slot = home(colour);
-        for (std::uint32_t held; (held = m_slotColours[slot]) != colour; slot = (slot + 1) & (Slots - 1)) {
+        std::uint32_t slot = home(color);
+        for (std::uint32_t held; (held = m_slotColors[slot]) != color; slot = (slot + 1) & (Slots - 1)) {
             if (held == EmptySlot) {
                 if (m_entries == MaxEntries)
                     return -1;
                 const int entry = m_entries++;
-                m_slotColours[slot] = colour;
+                m_slotColors[slot] = color;
                 m_slotEntries[slot] = static_cast<std::uint16_t>(entry);
-                m_colours[static_cast<std::size_t>(entry)] = colour;
+                m_colors[static_cast<std::size_t>(entry)] = color;
                 m_counts[static_cast<std::size_t>(entry)] = 0;
                 return entry;
             }
@@ -72,7 +72,7 @@ public:
         return m_slotEntries[slot];
     }
 
-    // Neighbours of one colour are counted in turn into four banks, so that no sum waits
+    // Neighbours of one color are counted in turn into four banks, so that no sum waits
     // for the one before.
     void count(int entry, std::size_t pixels, std::size_t bank)
     {
@@ -94,39 +94,39 @@ public:
     void foldOnto(std::uint32_t mask, std::array<std::uint16_t, MaxEntries> &newEntry)
     {
         const int entries = m_entries;
-        const std::array<std::uint32_t, MaxEntries> colours = m_colours;
+        const std::array<std::uint32_t, MaxEntries> colors = m_colors;
         gather();
         const std::array<std::uint32_t, MaxEntries> counts = m_counts;
         clear();
         for (std::size_t i = 0; i < static_cast<std::size_t>(entries); ++i) {
-            const int entry = entryOf(colours[i] & mask);
+            const int entry = entryOf(colors[i] & mask);
             m_counts[static_cast<std::size_t>(entry)] += counts[i];
             newEntry[i] = static_cast<std::uint16_t>(entry);
         }
     }
 
     int entries() const { return m_entries; }
-    std::uint32_t colour(int entry) const { return m_colours[static_cast<std::size_t>(entry)]; }
+    std::uint32_t color(int entry) const { return m_colors[static_cast<std::size_t>(entry)]; }
     std::uint32_t count(int entry) const { return m_counts[static_cast<std::size_t>(entry)]; }
 
 private:
     static constexpr int SlotBits = 13;
     static constexpr std::uint32_t Slots = 1u << SlotBits; // at most a quarter of them full
-    static constexpr std::uint32_t EmptySlot = 0xFFFFFFFF; // no colour has bits above 24
+    static constexpr std::uint32_t EmptySlot = 0xFFFFFFFF; // no color has bits above 24
 
-    static std::uint32_t home(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> (32 - SlotBits); }
+    static std::uint32_t home(std::uint32_t color) { return (color * 0x9E3779B1u) >> (32 - SlotBits); }
 
     void clear()
     {
         m_entries = 0;
-        m_slotColours.fill(EmptySlot);
+        m_slotColors.fill(EmptySlot);
     }
 
     int m_entries = 0;
     // Only what clear() and entryOf() wrote is ever read: no need to clear it beforehand.
-    std::array<std::uint32_t, Slots> m_slotColours;
+    std::array<std::uint32_t, Slots> m_slotColors;
     std::array<std::uint16_t, Slots> m_slotEntries;
-    std::array<std::uint32_t, MaxEntries> m_colours;
+    std::array<std::uint32_t, MaxEntries> m_colors;
     std::array<std::uint32_t, MaxEntries> m_counts;
     static constexpr std::size_t Banks = 4;
     std::array<std::array<std::uint32_t, MaxEntries>, Banks> m_banks{};
@@ -140,9 +140,9 @@ constexpr std::size_t MaxStages = 25;
 // high bits in `high`. The masks narrow in stages; stage k, from scan position
 // stageStart[k] on (0 = the first pixel of the bottom row), counted with the k-th masks,
 // and foldMap[k] renumbers its entries to those of stage k + 1.
-struct ColourCount
+struct ColorCount
 {
-    ColourCount() { stageStart[0] = 0; }
+    ColorCount() { stageStart[0] = 0; }
 
     ColorHistogram histogram;
     std::uint32_t mask = 0; // the masks of the last stage
@@ -174,8 +174,8 @@ class PixelReader
 public:
     explicit PixelReader(const RgbPicture &picture) : m_end(picture.pixels.data() + picture.pixels.size()) {}
 
-    // A colour as one word in the order of the picture's bytes: red in the low byte.
-    std::uint32_t colourAt(const std::uint8_t *p) const
+    // A color as one word in the order of the picture's bytes: red in the low byte.
+    std::uint32_t colorAt(const std::uint8_t *p) const
     {
         if (m_end - p >= 4) [[likely]]
             return load32(p) & 0xFFFFFF;
@@ -187,7 +187,7 @@ public:
     // repeat every three bytes, so a run is followed eight bytes at a time.
     std::size_t runLength(const std::uint8_t *p, std::size_t limit) const
     {
-        if (limit == 1 || colourAt(p + 3) != colourAt(p))
+        if (limit == 1 || colorAt(p + 3) != colorAt(p))
             return 1;
         const std::uint8_t *const end = p + 3 * limit;
         const std::uint8_t *q = p + 6;
@@ -229,16 +229,16 @@ void fill(std::uint8_t *out, std::uint8_t value, std::size_t count)
 }
 
 // Counts the picture from its bottom row up, each row left to right, narrowing the masks
-// whenever a colour does not fit.
-void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *low, std::uint8_t *high)
+// whenever a color does not fit.
+void countColors(const RgbPicture &picture, ColorCount &count, std::uint8_t *low, std::uint8_t *high)
 {
     Masks masks;
     std::uint32_t mask = masks.word();
     const auto width = static_cast<std::size_t>(picture.width);
     const PixelReader pixels(picture);
     std::size_t scanned = 0;
-    // A run of one pixel colour is counted at once. Every run is looked up, whether or not
-    // its masked colour is the one before: in a photo that is a coin toss, and a guess the
+    // A run of one pixel color is counted at once. Every run is looked up, whether or not
+    // its masked color is the one before: in a photo that is a coin toss, and a guess the
     // processor gets wrong costs more than the look-up.
     std::size_t bank = 0;
     for (int y = picture.height - 1; y >= 0; --y) {
@@ -247,14 +247,14 @@ void countColours(const RgbPicture &picture, ColourCount &count, std::uint8_t *l
         for (std::size_t x = 0; x < width;) {
             const std::uint8_t *const p = row + 3 * x;
             const std::size_t run = pixels.runLength(p, width - x);
-            int entry = count.histogram.entryOf(pixels.colourAt(p) & mask);
+            int entry = count.histogram.entryOf(pixels.colorAt(p) & mask);
             while (entry < 0) [[unlikely]] {
                 masks.narrow();
                 mask = masks.word();
                 count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
                 count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
                 count.stageStart[count.stages++] = scanned + x;
-                entry = count.histogram.entryOf(pixels.colourAt(p) & mask);
+                entry = count.histogram.entryOf(pixels.colorAt(p) & mask);
             }
             count.histogram.count(entry, run, bank++);
             fill(low + rowStart + x, static_cast<std::uint8_t>(entry), run);
@@ -290,12 +290,12 @@ void mapEntries(const std::uint8_t *table, std::uint8_t *low, const std::uint8_t
         low[i] = table[static_cast<std::size_t>(high[i]) << 8 | low[i]];
 }
 
-// The palette, one array a component, for the search of the nearest colour: the distances
-// to all 256 colours are worked out side by side, then the first smallest is taken.
-class NearestColour
+// The palette, one array a component, for the search of the nearest color: the distances
+// to all 256 colors are worked out side by side, then the first smallest is taken.
+class NearestColor
 {
 public:
-    explicit NearestColour(const std::array<PaletteColour, 256> &palette)
+    explicit NearestColor(const std::array<PaletteColor, 256> &palette)
     {
         for (std::size_t j = 0; j < PaletteSize; ++j) {
             m_red[j] = palette[j].red;
@@ -305,11 +305,11 @@ public:
     }
 
     // By squared distance, the lowest index on a tie.
-    std::uint8_t operator()(PaletteColour colour)
+    std::uint8_t operator()(PaletteColor color)
     {
         int smallest = INT_MAX;
         for (std::size_t j = 0; j < PaletteSize; ++j) {
-            const int dr = m_red[j] - colour.red, dg = m_green[j] - colour.green, db = m_blue[j] - colour.blue;
+            const int dr = m_red[j] - color.red, dg = m_green[j] - color.green, db = m_blue[j] - color.blue;
             m_distance[j] = dr * dr + dg * dg + db * db;
             smallest = std::min(smallest, m_distance[j]);
         }
@@ -333,10 +333,10 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
     if (picture.empty())
         return result;
 
-    const auto count = std::make_unique<ColourCount>();
+    const auto count = std::make_unique<ColorCount>();
     result.indexes.resize(picture.pixelCount());
     const std::unique_ptr<std::uint8_t[]> high(new std::uint8_t[picture.pixelCount()]);
-    countColours(picture, *count, result.indexes.data(), high.get());
+    countColors(picture, *count, result.indexes.data(), high.get());
     const ColorHistogram *const histogram = &count->histogram;
 
     // The palette by falling count; equal counts keep the order of the scan.
@@ -349,14 +349,14 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
     std::array<std::uint8_t, MaxEntries> indexOfEntry{};
     for (int i = 0; i < chosen; ++i) {
         const int entry = order[static_cast<std::size_t>(i)];
-        result.palette[static_cast<std::size_t>(i)] = unpack(histogram->colour(entry));
+        result.palette[static_cast<std::size_t>(i)] = unpack(histogram->color(entry));
         indexOfEntry[static_cast<std::size_t>(entry)] = static_cast<std::uint8_t>(i);
     }
-    // Only when more colours than palette entries were met; the palette is then all theirs.
-    NearestColour nearest(result.palette);
+    // Only when more colors than palette entries were met; the palette is then all theirs.
+    NearestColor nearest(result.palette);
     for (int i = chosen; i < entries; ++i) {
         const int entry = order[static_cast<std::size_t>(i)];
-        indexOfEntry[static_cast<std::size_t>(entry)] = nearest(unpack(histogram->colour(entry)));
+        indexOfEntry[static_cast<std::size_t>(entry)] = nearest(unpack(histogram->color(entry)));
     }
 
     // Each pixel's entry, renumbered from its stage to the last, gives its palette index.

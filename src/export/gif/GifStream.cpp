@@ -4,14 +4,14 @@
 
 namespace {
 
-// The fields of a GIF87a stream with one image and a global colour table of 256 entries.
+// The fields of a GIF87a stream with one image and a global color table of 256 entries.
 constexpr std::uint8_t Signature[] = {'G', 'I', 'F', '8', '7', 'a'};
-// Global colour table present, 8 bits of colour resolution, not sorted, 2^(7+1) entries.
+// Global color table present, 8 bits of color resolution, not sorted, 2^(7+1) entries.
 constexpr std::uint8_t ScreenFlags = 0x80 | 0x70 | 0x07;
 constexpr std::uint8_t BackgroundIndex = 0;
 constexpr std::uint8_t NoAspectRatio = 0;
 constexpr std::uint8_t ImageSeparator = 0x2C;
-// No local colour table, not interlaced.
+// No local color table, not interlaced.
 constexpr std::uint8_t ImageFlags = 0x00;
 constexpr std::uint8_t Trailer = 0x3B;
 
@@ -39,8 +39,8 @@ std::vector<std::uint8_t> EncodeGifStream(const IndexedPicture &picture)
     appendWord(stream, picture.width);
     appendWord(stream, picture.height);
     stream.insert(stream.end(), {ScreenFlags, BackgroundIndex, NoAspectRatio});
-    for (const PaletteColour &colour : picture.palette)
-        stream.insert(stream.end(), {colour.red, colour.green, colour.blue});
+    for (const PaletteColor &color : picture.palette)
+        stream.insert(stream.end(), {color.red, color.green, color.blue});
 
     // Image descriptor: the image fills the screen.
     stream.push_back(ImageSeparator);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The GIF image writer: colour reduction by a histogram popularity method, then one still
-// image in a GIF87a stream with a 256-entry global colour table and variable-width LZW.
+// The GIF image writer: color reduction by a histogram popularity method, then one still
+// image in a GIF87a stream with a 256-entry global color table and variable-width LZW.
 // Plain C++: the standard library, the program's error type and its file replacing.
 // Every picture has exactly one stream: the passes below fix every byte. Each pass has its
 // own file: ColorReduction, LzwEncoder (with CodePacker), GifStream, and GifImage on top.
@@ -28,28 +28,28 @@ struct RgbPicture
     std::size_t pixelCount() const { return empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
-struct PaletteColour
+struct PaletteColor
 {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
-    bool operator==(const PaletteColour &) const = default;
+    bool operator==(const PaletteColor &) const = default;
 };
 
-// The reduced picture: exactly 256 palette colours and one palette index per pixel, in the
+// The reduced picture: exactly 256 palette colors and one palette index per pixel, in the
 // rows' order.
 struct IndexedPicture
 {
     int width = 0;
     int height = 0;
-    std::array<PaletteColour, 256> palette{};
+    std::array<PaletteColor, 256> palette{};
     std::vector<std::uint8_t> indexes;
 };
 
-// Reduces a picture that is not empty to at most 256 colours: a histogram of up to 2049
-// colours (masks narrowed blue, red, green, ... until they fit), the palette by falling
-// pixel count (ties to the colour met first scanning from the bottom row up), grey
-// (128, 128, 128) for unused entries, and the nearest palette colour for the colours that
+// Reduces a picture that is not empty to at most 256 colors: a histogram of up to 2049
+// colors (masks narrowed blue, red, green, ... until they fit), the palette by falling
+// pixel count (ties to the color met first scanning from the bottom row up), grey
+// (128, 128, 128) for unused entries, and the nearest palette color for the colors that
 // did not get one.
 IndexedPicture ReduceColors(const RgbPicture &picture);
 
@@ -57,7 +57,7 @@ IndexedPicture ReduceColors(const RgbPicture &picture);
 // block terminator.
 std::vector<std::uint8_t> EncodeLzw(const IndexedPicture &picture);
 
-// The whole GIF stream: header, logical screen, global colour table, image descriptor,
+// The whole GIF stream: header, logical screen, global color table, image descriptor,
 // image data and trailer. Throws UserError when the picture is too large for the format's
 // 16-bit sizes.
 std::vector<std::uint8_t> EncodeGifStream(const IndexedPicture &picture);
