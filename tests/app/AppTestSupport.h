@@ -26,54 +26,6 @@
 #include <functional>
 #include <memory>
 
-// The program as start-up makes it, with AppDir in a temporary folder that holds a copy of
-// the samples as Data/ and an empty Results/.
-struct TestProgram
-{
-    explicit TestProgram(bool withResults = true) : folder(std::make_unique<QTemporaryDir>())
-    {
-        static const bool prepared = [] {
-            prepareApplication(*qApp);
-            return true;
-        }();
-        Q_UNUSED(prepared);
-        QDir root(folder->path());
-        root.mkdir("Data");
-        if (withResults)
-            root.mkdir("Results");
-        for (const QFileInfo &sample : QDir(TQ_SAMPLES_DIR).entryInfoList(QDir::Files))
-            QFile::copy(sample.filePath(), root.filePath("Data/" + sample.fileName()));
-        form = std::make_unique<TForm1>(folder->path() + "/");
-        aboutBox = std::make_unique<TAboutBox>(*form);
-        form->setAboutBox(aboutBox.get());
-    }
-
-    QString dataFile(const QString &name) const { return folder->path() + "/Data/" + name; }
-    QString resultsFolder() const { return folder->path() + "/Results"; }
-
-    // Shows the window as a user sees it after start-up, active, and lets it paint.
-    void show()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    // The About box confirmed, so that Data can be used.
-    void confirmAbout()
-    {
-        form->windowMenuCommand(1025);
-        aboutBox->OKButton->click();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TAboutBox> aboutBox;
-};
-
 // Keys and the pointer through the X server, as a user's keyboard and mouse deliver them:
 // the window manager sees them first and the window with the input focus gets them. The
 // event loop runs while they are sent.
@@ -109,7 +61,67 @@ inline void moveTo(QPoint global)
 
 inline void click(int button = 1) { QVERIFY(xdotool({"click", QString::number(button)})); }
 
+// Whether the X server gives the keyboard to `window` now, which can lag behind Qt's
+// taking it as active while a window manager still moves the focus.
+inline bool hasKeyboard(const QWidget &window)
+{
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {"getwindowfocus", "-f"});
+    return focus.waitForFinished() && focus.readAllStandardOutput().trimmed().toULongLong() == window.winId();
+}
+
 } // namespace XInput
+
+// The program as start-up makes it, with AppDir in a temporary folder that holds a copy of
+// the samples as Data/ and an empty Results/.
+struct TestProgram
+{
+    explicit TestProgram(bool withResults = true) : folder(std::make_unique<QTemporaryDir>())
+    {
+        static const bool prepared = [] {
+            prepareApplication(*qApp);
+            return true;
+        }();
+        Q_UNUSED(prepared);
+        QDir root(folder->path());
+        root.mkdir("Data");
+        if (withResults)
+            root.mkdir("Results");
+        for (const QFileInfo &sample : QDir(TQ_SAMPLES_DIR).entryInfoList(QDir::Files))
+            QFile::copy(sample.filePath(), root.filePath("Data/" + sample.fileName()));
+        form = std::make_unique<TForm1>(folder->path() + "/");
+        aboutBox = std::make_unique<TAboutBox>(*form);
+        form->setAboutBox(aboutBox.get());
+    }
+
+    QString dataFile(const QString &name) const { return folder->path() + "/Data/" + name; }
+    QString resultsFolder() const { return folder->path() + "/Results"; }
+
+    // Shows the window as a user sees it after start-up, active, and lets it paint.
+    void show()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(XInput::hasKeyboard(*form));
+    }
+
+    // The About box confirmed, so that Data can be used.
+    void confirmAbout()
+    {
+        form->windowMenuCommand(1025);
+        aboutBox->OKButton->click();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(XInput::hasKeyboard(*form));
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TAboutBox> aboutBox;
+};
+
 
 // Whether a window manager runs on the display.
 inline bool windowManagerRuns()
@@ -129,7 +141,7 @@ template <typename T> void whenModal(std::function<void(T *)> action, int timeou
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action, started, timeoutMs] {
         auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (widget != nullptr && widget->isVisible() && widget->isActiveWindow()) {
+        if (widget != nullptr && widget->isVisible() && widget->isActiveWindow() && XInput::hasKeyboard(*widget)) {
             timer->stop();
             timer->deleteLater();
             action(widget);
@@ -202,7 +214,8 @@ inline std::vector<std::shared_ptr<SeenMessage>> catchMessageBoxes(QList<QMessag
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, state, answers, seen, timeoutMs] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        const bool fresh = box != nullptr && !state->handled.contains(box) && box->isVisible() && box->isActiveWindow();
+        const bool fresh = box != nullptr && !state->handled.contains(box) && box->isVisible() &&
+                           box->isActiveWindow() && XInput::hasKeyboard(*box);
         if (fresh && state->next < answers.size()) {
             state->handled << box;
             SeenMessage &message = *seen[static_cast<std::size_t>(state->next)];

@@ -295,6 +295,7 @@ private slots:
         program.form->windowMenuCommand(1025);
         QTRY_VERIFY(!box.isMinimized());
         QTRY_VERIFY(box.isActiveWindow());
+        QTRY_VERIFY(XInput::hasKeyboard(box));
         XInput::key("Return");
         QTRY_VERIFY(program.form->mmOpen->isEnabled());
     }
