@@ -62,7 +62,9 @@ RgbPicture noisyScreenPicture(int width, int height)
     std::mt19937 random(42);
     // The wallpaper: slow waves of color, a grain shared by the three components and a
     // little noise of each component's own.
-    const auto noise = [&](int spread) { return static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread; };
+    const auto noise = [&](int spread) {
+        return static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread;
+    };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
@@ -75,8 +77,10 @@ RgbPicture noisyScreenPicture(int width, int height)
     for (int w = 0; w < 6; ++w) {
         const int left = static_cast<int>(random() % static_cast<unsigned>(width / 2));
         const int top = static_cast<int>(random() % static_cast<unsigned>(height / 2));
-        const int right = std::min(width, left + width / 4 + static_cast<int>(random() % static_cast<unsigned>(width / 4)));
-        const int bottom = std::min(height, top + height / 4 + static_cast<int>(random() % static_cast<unsigned>(height / 4)));
+        const int right =
+            std::min(width, left + width / 4 + static_cast<int>(random() % static_cast<unsigned>(width / 4)));
+        const int bottom =
+            std::min(height, top + height / 4 + static_cast<int>(random() % static_cast<unsigned>(height / 4)));
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 if (y < top + 24) {
@@ -112,8 +116,8 @@ std::size_t distinctColors(const RgbPicture &picture)
     std::vector<bool> seen(1 << 24);
     std::size_t count = 0;
     for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
-        const std::size_t c = (std::size_t{picture.pixels[3 * i]} << 16) | (std::size_t{picture.pixels[3 * i + 1]} << 8) |
-                              picture.pixels[3 * i + 2];
+        const std::size_t c = (std::size_t{picture.pixels[3 * i]} << 16) |
+                              (std::size_t{picture.pixels[3 * i + 1]} << 8) | picture.pixels[3 * i + 2];
         if (!seen[c]) {
             seen[c] = true;
             ++count;

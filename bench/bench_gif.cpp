@@ -201,11 +201,19 @@ std::size_t giflibSave(const Case &c, QuantizeOutput &q, const std::filesystem::
 
 // -------------------------------------------------------------------------------------
 
-enum Contestant { EncodeLzwOurs, GiflibLzw, CgifLzw, WriteGifFileOurs, GiflibSave, ReduceColorsOurs, GiflibQuantize, Contestants };
+enum Contestant {
+    EncodeLzwOurs,
+    GiflibLzw,
+    CgifLzw,
+    WriteGifFileOurs,
+    GiflibSave,
+    ReduceColorsOurs,
+    GiflibQuantize,
+    Contestants
+};
 
-const char *const contestantNames[Contestants] = {"EncodeLzw",    "giflib LZW",   "cgif LZW",
-                                                  "WriteGifFile", "giflib save", "ReduceColors",
-                                                  "GifQuantize"};
+const char *const contestantNames[Contestants] = {"EncodeLzw",   "giflib LZW",   "cgif LZW",   "WriteGifFile",
+                                                  "giflib save", "ReduceColors", "GifQuantize"};
 
 double median(std::vector<double> values)
 {
@@ -300,7 +308,8 @@ int main(int argc, char **argv)
     std::vector<CgifInput> cgifInputs;
     std::vector<QuantizeOutput> quantizeOutputs(cases.size());
     for (const Case &c : cases) {
-        giflibInputs.push_back({{c.indexed.indexes.begin(), c.indexed.indexes.end()}, giflibMap(c.indexed.palette), {}});
+        giflibInputs.push_back(
+            {{c.indexed.indexes.begin(), c.indexed.indexes.end()}, giflibMap(c.indexed.palette), {}});
         CgifInput in{{}, c.indexed.indexes, {}};
         for (const PaletteColor &p : c.indexed.palette)
             in.palette.insert(in.palette.end(), {p.red, p.green, p.blue});
@@ -310,13 +319,20 @@ int main(int argc, char **argv)
     const auto run = [&](std::size_t i, int contestant) -> std::size_t {
         const Case &c = cases[i];
         switch (contestant) {
-        case EncodeLzwOurs: return ourLzw(c);
-        case GiflibLzw: return giflibLzw(c, giflibInputs[i]);
-        case CgifLzw: return cgifLzw(c, cgifInputs[i]);
-        case WriteGifFileOurs: return ourWrite(c, ourFile);
-        case GiflibSave: return giflibSave(c, quantizeOutputs[i], giflibFile);
-        case ReduceColorsOurs: return ourReduce(c);
-        case GiflibQuantize: return giflibQuantizeOnly(c, quantizeOutputs[i]);
+        case EncodeLzwOurs:
+            return ourLzw(c);
+        case GiflibLzw:
+            return giflibLzw(c, giflibInputs[i]);
+        case CgifLzw:
+            return cgifLzw(c, cgifInputs[i]);
+        case WriteGifFileOurs:
+            return ourWrite(c, ourFile);
+        case GiflibSave:
+            return giflibSave(c, quantizeOutputs[i], giflibFile);
+        case ReduceColorsOurs:
+            return ourReduce(c);
+        case GiflibQuantize:
+            return giflibQuantizeOnly(c, quantizeOutputs[i]);
         }
         return 0;
     };

@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 1)
         return 0;
     RgbPicture picture;
-    const bool made = data[0] % 2 == 0 ? rawPicture(data + 1, size - 1, picture) : expandedPicture(data + 1, size - 1, picture);
+    const bool made =
+        data[0] % 2 == 0 ? rawPicture(data + 1, size - 1, picture) : expandedPicture(data + 1, size - 1, picture);
     if (!made)
         return 0;
 

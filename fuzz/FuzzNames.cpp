@@ -21,7 +21,8 @@ void check(bool condition)
 
 bool forbidden(unsigned char byte)
 {
-    return byte < 0x20 || byte == 0x7F || std::string_view("/\\\":*?<>|").find(static_cast<char>(byte)) != std::string_view::npos;
+    return byte < 0x20 || byte == 0x7F ||
+           std::string_view("/\\\":*?<>|").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 // The UTF-8 text (well formed, from the code page) as UTF-16 units.

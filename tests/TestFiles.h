@@ -45,9 +45,8 @@ public:
     static const char *reason() { return "Windows cannot mount a small file system here (tested on Linux)"; }
 #else
     SmallFileSystem(const QString &path, const char *options, bool readOnly = false)
-        : m_path(path.toLocal8Bit()),
-          m_ok(::geteuid() == 0 &&
-               ::mount("tmpfs", m_path.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, options) == 0)
+        : m_path(path.toLocal8Bit()), m_ok(::geteuid() == 0 && ::mount("tmpfs", m_path.constData(), "tmpfs",
+                                                                       readOnly ? MS_RDONLY : 0, options) == 0)
     {
     }
     ~SmallFileSystem()
@@ -112,12 +111,12 @@ private:
 
 // For a test that needs such a folder: where one can be made and was not, the test fails;
 // where none can be made, it says why and skips (the case is covered where one can).
-#define REQUIRE_FOLDER(folder)                                                                  \
-    do {                                                                                        \
-        using Kind = std::decay_t<decltype(folder)>;                                            \
-        if (!(folder).ok()) {                                                                   \
-            if (Kind::possible())                                                               \
-                QFAIL("the folder could not be made, although it can be here");                 \
-            QSKIP(Kind::reason());                                                              \
-        }                                                                                       \
+#define REQUIRE_FOLDER(folder)                                                                                         \
+    do {                                                                                                               \
+        using Kind = std::decay_t<decltype(folder)>;                                                                   \
+        if (!(folder).ok()) {                                                                                          \
+            if (Kind::possible())                                                                                      \
+                QFAIL("the folder could not be made, although it can be here");                                        \
+            QSKIP(Kind::reason());                                                                                     \
+        }                                                                                                              \
     } while (false)

@@ -6,14 +6,14 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// (after windows.h, which it needs)
 #include <shellapi.h>
 #endif
 
 // The program's arguments after its own name, each able to name any file. On Windows they
 // are taken from the wide command line, since argv holds them in the ANSI code page, which
 // cannot spell every name; elsewhere argv's bytes are the names.
-inline std::vector<std::filesystem::path> commandLineArguments([[maybe_unused]] int argc,
-                                                               [[maybe_unused]] char *argv[])
+inline std::vector<std::filesystem::path> commandLineArguments([[maybe_unused]] int argc, [[maybe_unused]] char *argv[])
 {
     std::vector<std::filesystem::path> arguments;
 #ifdef _WIN32

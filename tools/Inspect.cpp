@@ -119,9 +119,10 @@ std::string examinationJson(const Examination &e)
                ", \"color\": " + std::to_string(p.color) + "}";
     };
     return "{\"subjectName\": " + jsonString(e.subjectName) + ", \"subjectCode\": " + jsonString(e.subjectCode) +
-           ", \"pane\": " + jsonArray(e.pane, [](const std::string &line) { return jsonString(line); }) + ", \"title\": " + jsonArray(e.title, [](const std::string &line) { return jsonString(line); }) +
-           ", \"foot\": [" + jsonString(e.foot) + "], \"series\": " +
-           jsonArray(e.series, [&](const auto &s) { return jsonArray(s, point); }) + "}";
+           ", \"pane\": " + jsonArray(e.pane, [](const std::string &line) { return jsonString(line); }) +
+           ", \"title\": " + jsonArray(e.title, [](const std::string &line) { return jsonString(line); }) +
+           ", \"foot\": [" + jsonString(e.foot) +
+           "], \"series\": " + jsonArray(e.series, [&](const auto &s) { return jsonArray(s, point); }) + "}";
 }
 
 int usage()
@@ -135,8 +136,8 @@ int usage()
 int main(int argc, char *argv[])
 {
     const QString symbol = QLocale::system().decimalPoint();
-    char separator = decimalSeparatorFor(
-        std::u16string_view(reinterpret_cast<const char16_t *>(symbol.utf16()), static_cast<std::size_t>(symbol.size())));
+    char separator = decimalSeparatorFor(std::u16string_view(reinterpret_cast<const char16_t *>(symbol.utf16()),
+                                                             static_cast<std::size_t>(symbol.size())));
     const std::vector<std::filesystem::path> arguments = commandLineArguments(argc, argv);
     std::optional<std::filesystem::path> fileName;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

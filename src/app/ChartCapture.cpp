@@ -78,9 +78,10 @@ RgbPicture captureChart(QWidget &chart)
         const qreal scale = chart.devicePixelRatioF();
         const QImage drawn = drawnInItsWindow(chart, scale);
         QWidget *window = chart.window();
-        QImage screen = window->windowHandle() != nullptr
-                            ? CaptureScreenRect(*window->windowHandle(), QRect(chart.mapTo(window, QPoint(0, 0)), chart.size()))
-                            : QImage();
+        QImage screen =
+            window->windowHandle() != nullptr
+                ? CaptureScreenRect(*window->windowHandle(), QRect(chart.mapTo(window, QPoint(0, 0)), chart.size()))
+                : QImage();
         if (screen.isNull())
             return rgbPictureFromImage(drawn);
         QPainter painter(&screen);

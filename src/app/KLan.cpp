@@ -30,9 +30,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 

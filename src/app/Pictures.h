@@ -6,7 +6,7 @@
 
 // The program's pictures, drawn for it and shipped as resources.
 namespace Pictures {
-QPixmap programIcon();              // 32 × 32
+QPixmap programIcon();               // 32 × 32
 QIcon menuIcon(const QString &name); // a menu item's picture in its 16 × 16 cell
 } // namespace Pictures
 

@@ -86,8 +86,8 @@ ChartLayout layoutChart(const ChartContent &content, int width, int height, cons
     const int widestEnd = std::max(metrics.labelWidth(formatAxisValue(horizontal.lo())),
                                    metrics.labelWidth(formatAxisValue(horizontal.hi())));
     layout.horizontalStep = labelStep(horizontal.lo(), horizontal.hi(), layout.plotRect.width(), widestEnd, 1);
-    layout.bottomLabels = makeLabels(horizontal, layout.horizontalStep, false,
-                                     [](long double value) { return formatAxisValue(value); });
+    layout.bottomLabels =
+        makeLabels(horizontal, layout.horizontalStep, false, [](long double value) { return formatAxisValue(value); });
 
     layout.leftMinorTicks = minorTickPixels(vertical, layout.verticalStep);
     for (const int x : minorTickPixels(horizontal, layout.horizontalStep)) {

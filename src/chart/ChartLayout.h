@@ -39,9 +39,9 @@ struct ChartLayout
     static constexpr int TextGap = 5;
 
     PixelRect client;
-    PixelRect inner;             // the client rectangle less the margins
-    std::vector<int> titleTops;  // top of each title line
-    std::vector<int> footTops;   // top of each foot line
+    PixelRect inner;            // the client rectangle less the margins
+    std::vector<int> titleTops; // top of each title line
+    std::vector<int> footTops;  // top of each foot line
     PixelRect plotRect;
     ChartScales scales;
     long double horizontalStep = 0;
@@ -50,10 +50,10 @@ struct ChartLayout
     std::vector<AxisLabel> leftLabels;
     std::vector<int> bottomMinorTicks; // x of each minor tick of the horizontal axis
     std::vector<int> leftMinorTicks;   // y of each minor tick of the vertical axis
-    int leftLabelsRight = 0;  // right edge of the vertical axis' labels
-    int bottomLabelsTop = 0;  // top of the horizontal axis' labels
-    int leftTitleLeft = 0;    // left edge of the turned vertical axis title
-    int bottomTitleTop = 0;   // top of the horizontal axis title
+    int leftLabelsRight = 0;           // right edge of the vertical axis' labels
+    int bottomLabelsTop = 0;           // top of the horizontal axis' labels
+    int leftTitleLeft = 0;             // left edge of the turned vertical axis title
+    int bottomTitleTop = 0;            // top of the horizontal axis title
 };
 
 // Lays the chart's content out for a client area of width × height pixels: margins, title

@@ -64,8 +64,8 @@ void drawAxes(QPainter &painter, const ChartLayout &layout, const ChartContent &
     const QFontMetrics labelMetrics(fonts.label);
     const int labelHeight = labelMetrics.height();
     for (const AxisLabel &label : layout.leftLabels) {
-        const QRect box(layout.leftTitleLeft, label.pixel - labelHeight / 2, layout.leftLabelsRight - layout.leftTitleLeft,
-                        labelHeight);
+        const QRect box(layout.leftTitleLeft, label.pixel - labelHeight / 2,
+                        layout.leftLabelsRight - layout.leftTitleLeft, labelHeight);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, qt(label.text));
     }
     for (const AxisLabel &label : layout.bottomLabels) {

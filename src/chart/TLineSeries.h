@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class LineStyle
-{
+enum class LineStyle {
     Solid,
     DashDot,
 };

@@ -173,7 +173,7 @@ void replaceFile(const std::filesystem::path &fileName, std::string_view bytes)
         throw UserError(target.cannotCreate);
     target.folder = folder.get();
 
-    struct stat existing {};
+    struct stat existing = {};
     target.exists = ::fstatat(target.folder, target.leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (target.exists) {
         if (S_ISDIR(existing.st_mode))

@@ -109,8 +109,8 @@ void replaceFile(const std::filesystem::path &fileName, std::string_view bytes)
         Handle file;
         for (int attempt = 0; file.get() == INVALID_HANDLE_VALUE; ++attempt) {
             std::wstring path = folder + TemporaryName::candidate();
-            file.reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr));
+            file.reset(
+                ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file.get() != INVALID_HANDLE_VALUE) {
                 temporary.take(std::move(path));
                 break;
@@ -129,9 +129,9 @@ void replaceFile(const std::filesystem::path &fileName, std::string_view bytes)
     // replaces the name alone. Either leaves the old content in place when it fails.
     bool replaced = false;
     if (exists && !link)
-        replaced = ::ReplaceFileW(target.c_str(), temporary.path().c_str(), nullptr,
-                                  REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                                  nullptr) != 0;
+        replaced =
+            ::ReplaceFileW(target.c_str(), temporary.path().c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr) != 0;
     if (!replaced &&
         !::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw UserError(cannotCreate);

@@ -29,8 +29,8 @@ bool replaced(const std::string &character)
         return lead < 0x20 || lead == 0x7F || character == "/" || character == "\\" || character == "\"" ||
                // Not in Windows names; replaced everywhere, so that a file saved on Linux keeps
                // its name when it is copied to the Windows PCs the test is given on.
-               character == ":" || character == "*" || character == "?" || character == "<" ||
-               character == ">" || character == "|";
+               character == ":" || character == "*" || character == "?" || character == "<" || character == ">" ||
+               character == "|";
     // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
     return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F;
 }

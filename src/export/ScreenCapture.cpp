@@ -39,9 +39,9 @@ QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
         // On X11 the copy is taken relative to the window, which the X server places to the
         // pixel; it still comes from the screen, other windows and frames included. Windows
         // copies from the desktop.
-        QPixmap grabbed = x11 ? screen->grabWindow(window.winId(), part.x(), part.y(), part.width(), part.height())
-                              : screen->grabWindow(0, origin.x() + part.x(), origin.y() + part.y(), part.width(),
-                                                   part.height());
+        QPixmap grabbed =
+            x11 ? screen->grabWindow(window.winId(), part.x(), part.y(), part.width(), part.height())
+                : screen->grabWindow(0, origin.x() + part.x(), origin.y() + part.y(), part.width(), part.height());
         // Drawn pixel for pixel, not at the size it stands for on the screen.
         grabbed.setDevicePixelRatio(1.0);
         const QPoint at = part.topLeft() - rectangle.topLeft();

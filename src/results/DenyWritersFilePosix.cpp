@@ -32,7 +32,7 @@ bool visibleWriter(const struct stat &file)
         if (open == nullptr)
             continue;
         while (const dirent *fd = ::readdir(open)) {
-            struct stat target {};
+            struct stat target = {};
             if (fd->d_name[0] == '.' || ::stat((fds + "/" + fd->d_name).c_str(), &target) != 0 ||
                 target.st_dev != file.st_dev || target.st_ino != file.st_ino)
                 continue;
@@ -55,7 +55,9 @@ bool visibleWriter(const struct stat &file)
 
 bool writeLocked(int fd)
 {
-    struct flock lock {};
+    struct flock lock
+    {
+    };
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
@@ -82,14 +84,14 @@ DenyWritersFile::DenyWritersFile(const std::filesystem::path &fileName)
 {
     // The type is checked before opening, so that opening a pipe or a device never acts on
     // it, and checked again on the descriptor, so that what is read is what was checked.
-    struct stat named {};
+    struct stat named = {};
     if (::stat(fileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         throw UserError(m_cannotOpen);
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw UserError(m_cannotOpen);
     m_handle = fd;
-    struct stat opened {};
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino ||
         !S_ISREG(opened.st_mode) || !keepWritersOut(fd, opened)) {
         ::close(fd);

@@ -7,8 +7,7 @@
 // The number fields of a results file, read exactly as the results program writes them.
 // Texts are Windows-1251 bytes; only the space 0x20 counts as a blank.
 
-enum class NumberStatus
-{
+enum class NumberStatus {
     Valid,
     Invalid,  // not a number by the syntax, or beyond the 80-bit extended range
     Overflow, // a well-formed number beyond the double range

@@ -122,7 +122,6 @@ struct TestProgram
     std::unique_ptr<TAboutBox> aboutBox;
 };
 
-
 // Whether a window manager runs on the display.
 inline bool windowManagerRuns()
 {

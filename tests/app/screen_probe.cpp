@@ -39,11 +39,12 @@ private slots:
         // The maximised window lies on the screen.
         const QRect available = form.screen()->availableGeometry();
         // (At a scale the frame's margins are rounded to whole pixels: one may stand out.)
-        QTRY_VERIFY2(available.adjusted(-1, -1, 1, 1).contains(form.frameGeometry()), qPrintable(QString("%1x%2 on %3x%4")
-                                                                         .arg(form.frameGeometry().width())
-                                                                         .arg(form.frameGeometry().height())
-                                                                         .arg(available.width())
-                                                                         .arg(available.height())));
+        QTRY_VERIFY2(available.adjusted(-1, -1, 1, 1).contains(form.frameGeometry()),
+                     qPrintable(QString("%1x%2 on %3x%4")
+                                    .arg(form.frameGeometry().width())
+                                    .arg(form.frameGeometry().height())
+                                    .arg(available.width())
+                                    .arg(available.height())));
         // It scrolls exactly where it is smaller than the design.
         QScrollArea &area = *form.clientArea;
         const QSize viewport = area.viewport()->size();

@@ -113,7 +113,8 @@ private slots:
                  QString("N выбора 1, N панели 1, N рисунка 17, Ключ 3, Ответ 3"));
         QCOMPARE(chart.content().Series5secAv.yValue(0), 2.674);
         QCOMPARE(chart.titleText().size(), std::size_t{2});
-        QVERIFY(QString::fromStdString(chart.titleText()[0]).endsWith(". Обследование 14.03.2026, испытуемая Петрова А. С."));
+        QVERIFY(QString::fromStdString(chart.titleText()[0])
+                    .endsWith(". Обследование 14.03.2026, испытуемая Петрова А. С."));
         QCOMPARE(chart.footText(), std::vector<std::string>{form.SubjectName});
         QCOMPARE(form.lineBuffer->count(), LineBuffer::MaxLineCount); // the sample has 25 lines
 
@@ -138,7 +139,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("wrong separator") << CommaSample << "'2,674' is not a valid floating point value.";
-        QTest::newRow("typed name of a missing file") << "missing.txt" << "Cannot open file %1/Data/missing.txt.";
+        QTest::newRow("typed name of a missing file") << "missing.txt"
+                                                      << "Cannot open file %1/Data/missing.txt.";
     }
 
     void badFileShowsItsMessageAndChangesNothing()
@@ -191,8 +193,8 @@ private slots:
                                             << "'<img src=\"/dev/zero\">' is not a valid floating point value.";
         QTest::newRow("rich text heading in a number") << QByteArray("<h1>2.5</h1>") << QByteArray("name")
                                                        << "'<h1>2.5</h1>' is not a valid floating point value.";
-        QTest::newRow("control bytes in the name") << QByteArray("2.5") << QByteArray("a\x01\x1b[31m\x7f\x98<b>b</b>")
-                                                   << QString();
+        QTest::newRow("control bytes in the name")
+            << QByteArray("2.5") << QByteArray("a\x01\x1b[31m\x7f\x98<b>b</b>") << QString();
         QTest::newRow("a name of 100000 characters") << QByteArray("2.5") << QByteArray(100000, 'n') << QString();
     }
 
@@ -219,7 +221,8 @@ private slots:
             QVERIFY(!seen->seen);
             const QString shown = program.form->meAnalysis->toPlainText().section('\n', 2, 2);
             const QByteArray expected = nameLine.left(4096);
-            QCOMPARE(shown, QString::fromStdString(cp1251ToUtf8(std::string_view(expected.constData(), std::size_t(expected.size())))));
+            QCOMPARE(shown, QString::fromStdString(
+                                cp1251ToUtf8(std::string_view(expected.constData(), std::size_t(expected.size())))));
             QCOMPARE(program.form->Chart5sec->footText(), std::vector<std::string>{program.form->SubjectName});
         } else {
             QTRY_VERIFY(seen->seen);

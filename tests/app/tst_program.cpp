@@ -2,8 +2,8 @@
 // it and a home of its own, driven only through the X server by keys and the pointer, and
 // judged by what it puts on the screen and into files.
 
-#include "export/GifTestSupport.h"
 #include "TestFiles.h"
+#include "export/GifTestSupport.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -23,7 +23,10 @@ QByteArray run(const QString &program, const QStringList &arguments, int timeout
     return process.readAllStandardOutput();
 }
 
-void keys(const QStringList &names) { QVERIFY(QProcess::execute("xdotool", QStringList{"key", "--delay", "60"} + names) == 0); }
+void keys(const QStringList &names)
+{
+    QVERIFY(QProcess::execute("xdotool", QStringList{"key", "--delay", "60"} + names) == 0);
+}
 void type(const QString &text) { QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "4", "--", text}) == 0); }
 
 // The id of the visible window whose title matches, once there is one.
@@ -32,7 +35,8 @@ QString windowNamed(const QString &pattern, int timeoutMs = 20000)
     QString id;
     const bool found = QTest::qWaitFor(
         [&] {
-            id = QString::fromLatin1(run("xdotool", {"search", "--onlyvisible", "--name", pattern})).section('\n', 0, 0);
+            id =
+                QString::fromLatin1(run("xdotool", {"search", "--onlyvisible", "--name", pattern})).section('\n', 0, 0);
             return !id.isEmpty();
         },
         timeoutMs);
@@ -90,7 +94,8 @@ private slots:
         } else {
             QByteArray screen = run("xdotool", {"getdisplaygeometry"}).trimmed();
             screen.replace(' ', 'x');
-            QTRY_COMPARE(run("xdotool", {"getwindowgeometry", main}).split('\n').value(2).trimmed(), "Geometry: " + screen);
+            QTRY_COMPARE(run("xdotool", {"getwindowgeometry", main}).split('\n').value(2).trimmed(),
+                         "Geometry: " + screen);
         }
 
         // About, by keyboard: the window menu is the first item of the menu bar.

@@ -1,16 +1,15 @@
 #include "AppTestSupport.h"
 
-#include "ScreenCapture.h"
-#include "TChart.h"
 #include "AnalysisText.h"
 #include "ChartCapture.h"
+#include "ScreenCapture.h"
+#include "TChart.h"
 #include "TestFiles.h"
 #include "export/GifTestSupport.h"
 
-#include <QPlainTextEdit>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
-
 
 namespace {
 
@@ -232,10 +231,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "x" << "x.gif";
-        QTest::newRow(".gif") << "x.gif" << "x.gif";
-        QTest::newRow(".txt") << "x.txt" << "x.txt.gif";
-        QTest::newRow(".GIF") << "x.GIF" << "x.GIF.gif";
+        QTest::newRow("no extension") << "x"
+                                      << "x.gif";
+        QTest::newRow(".gif") << "x.gif"
+                              << "x.gif";
+        QTest::newRow(".txt") << "x.txt"
+                              << "x.txt.gif";
+        QTest::newRow(".GIF") << "x.GIF"
+                              << "x.GIF.gif";
     }
 
     void gifNameRule()
@@ -348,9 +351,12 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("textName");
-        QTest::newRow("ordinary") << "1047" << "1047 TQ.txt";
-        QTest::newRow("quotation marks") << "a\"b\"c" << "a_b_c TQ.txt";
-        QTest::newRow("markup") << "<b>x</b>" << "_b_x__b_ TQ.txt";
+        QTest::newRow("ordinary") << "1047"
+                                  << "1047 TQ.txt";
+        QTest::newRow("quotation marks") << "a\"b\"c"
+                                         << "a_b_c TQ.txt";
+        QTest::newRow("markup") << "<b>x</b>"
+                                << "_b_x__b_ TQ.txt";
         const QString longCode = QString(200, QChar(u'ж'));
         QTest::newRow("400 bytes of Cyrillic") << longCode << QString(124, QChar(u'ж')) + " TQ.txt";
         QTest::newRow("248 bytes") << QString(248, 'c') << QString(248, 'c') + " TQ.txt";

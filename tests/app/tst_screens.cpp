@@ -40,10 +40,14 @@ private slots:
     {
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("scale");
-        QTest::newRow("netbook 1024 x 600") << "1024x600" << "1";
-        QTest::newRow("laptop 1280 x 720 at 125 %") << "1280x720" << "1.25";
-        QTest::newRow("1920 x 1080 at 200 %") << "1920x1080" << "2";
-        QTest::newRow("1280 x 1024 as designed") << "1280x1024" << "1";
+        QTest::newRow("netbook 1024 x 600") << "1024x600"
+                                            << "1";
+        QTest::newRow("laptop 1280 x 720 at 125 %") << "1280x720"
+                                                    << "1.25";
+        QTest::newRow("1920 x 1080 at 200 %") << "1920x1080"
+                                              << "2";
+        QTest::newRow("1280 x 1024 as designed") << "1280x1024"
+                                                 << "1";
     }
 
     void screens()

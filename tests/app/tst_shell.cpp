@@ -8,12 +8,12 @@
 #include "WindowMenu.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,8 +54,8 @@ private slots:
     {
         TestProgram program;
         // Each picture in its 16 x 16 cell, and the program's icon on the window.
-        for (QAction *item : {program.form->mmOpen, program.form->mmSave, program.form->mmSaveAnalysis,
-                              program.form->mmSaveChart5sec})
+        for (QAction *item :
+             {program.form->mmOpen, program.form->mmSave, program.form->mmSaveAnalysis, program.form->mmSaveChart5sec})
             QCOMPARE(item->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
         QVERIFY(!program.form->windowIcon().isNull());
         QCOMPARE(program.form->mmOpen->text(), QString("&Data"));
@@ -70,8 +70,8 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("first letters") << QStringList{"Data", "Save"} << QStringList{"&Data", "&Save"};
-        QTest::newRow("taken letter moves on") << QStringList{"Save", "Send", "Sort"}
-                                               << QStringList{"&Save", "S&end", "S&ort"};
+        QTest::newRow("taken letter moves on")
+            << QStringList{"Save", "Send", "Sort"} << QStringList{"&Save", "S&end", "S&ort"};
         QTest::newRow("case does not matter") << QStringList{"open", "Other"} << QStringList{"&open", "O&ther"};
         QTest::newRow("digits count") << QStringList{"1st", "2nd", "1x"} << QStringList{"&1st", "&2nd", "1&x"};
         QTest::newRow("punctuation skipped") << QStringList{"...Go", "-Gx"} << QStringList{"...&Go", "-G&x"};
@@ -340,7 +340,10 @@ private slots:
         program.form->setDecimalSeparator('.');
         const QPoint client = program.form->clientArea->viewport()->mapToGlobal(QPoint(0, 0));
         const auto pixel = [&](QPoint at) {
-            return program.form->screen()->grabWindow(0, client.x() + at.x(), client.y() + at.y(), 1, 1).toImage().pixelColor(0, 0);
+            return program.form->screen()
+                ->grabWindow(0, client.x() + at.x(), client.y() + at.y(), 1, 1)
+                .toImage()
+                .pixelColor(0, 0);
         };
         const QColor face = program.form->palette().color(QPalette::Window);
         QTRY_VERIFY(pixel(QPoint(0, 0)) != face); // the bevel's dark line, before any Open
@@ -359,8 +362,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         const QRect screen = box.screen()->geometry();
         const QSize frame = box.frameGeometry().size();
-        QTRY_COMPARE(box.frameGeometry().topLeft(),
-                     screen.topLeft() + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+        QTRY_COMPARE(box.frameGeometry().topLeft(), screen.topLeft() + QPoint((screen.width() - frame.width()) / 2,
+                                                                              (screen.height() - frame.height()) / 2));
 
         box.move(box.pos() + QPoint(-150, 90));
         const QPoint moved = box.pos();
@@ -472,19 +475,32 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Stream write error" << "Stream write error.";
-        QTest::newRow("apostrophe below .") << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("closing parenthesis") << "see (a)" << "see (a)";
-        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-        QTest::newRow("hyphen") << "a-" << "a-";
-        QTest::newRow("comma") << "a," << "a,";
-        QTest::newRow("blank") << "a " << "a ";
-        QTest::newRow("apostrophe") << "'x'" << "'x'";
-        QTest::newRow("slash above .") << "a/" << "a/.";
-        QTest::newRow("digit") << "file 7" << "file 7.";
-        QTest::newRow("Cyrillic") << "Нет данных для записи в формате GIF" << "Нет данных для записи в формате GIF.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("apostrophe below .") << "'x' is not a valid integer value"
+                                            << "'x' is not a valid integer value.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("closing parenthesis") << "see (a)"
+                                             << "see (a)";
+        QTest::newRow("exclamation mark") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("hyphen") << "a-"
+                                << "a-";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("blank") << "a "
+                               << "a ";
+        QTest::newRow("apostrophe") << "'x'"
+                                    << "'x'";
+        QTest::newRow("slash above .") << "a/"
+                                       << "a/.";
+        QTest::newRow("digit") << "file 7"
+                               << "file 7.";
+        QTest::newRow("Cyrillic") << "Нет данных для записи в формате GIF"
+                                  << "Нет данных для записи в формате GIF.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void fullStopRule()

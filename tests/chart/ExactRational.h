@@ -172,6 +172,7 @@ inline int exactAxisPixel(double value, double a, double b, int start, int end)
 {
     if (!(b > a))
         return (start + end) / 2;
-    const long long pixels = exactAxisOffset(value, a, b, std::llabs(static_cast<long long>(end) - start)).roundHalfEven();
+    const long long pixels =
+        exactAxisOffset(value, a, b, std::llabs(static_cast<long long>(end) - start)).roundHalfEven();
     return static_cast<int>(end > start ? start + pixels : start - pixels);
 }

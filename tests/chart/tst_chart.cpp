@@ -18,7 +18,8 @@ struct Answer
 void fill(ChartContent &chart, const std::vector<Answer> &answers, double mean, double sd)
 {
     for (const Answer &a : answers) {
-        chart.Series5sec.AddPoint(a.row, a.time, "answer " + std::to_string(a.row), a.right ? Colors::Green : Colors::Red);
+        chart.Series5sec.AddPoint(a.row, a.time, "answer " + std::to_string(a.row),
+                                  a.right ? Colors::Green : Colors::Red);
         chart.Series5secAv.AddPoint(a.row, mean, "", UseSeriesColor);
         chart.Series5sec2Dp.AddPoint(a.row, mean + 2 * sd, "", UseSeriesColor);
         chart.Series5sec2Dm.AddPoint(a.row, mean - 2 * sd, "", UseSeriesColor);
@@ -56,8 +57,8 @@ int countColor(const QImage &image, const PixelRect &r, const QColor &color)
     return n;
 }
 
-const std::vector<Answer> twelve = {{1, 2.1, true}, {2, 1.9, true}, {3, 3.4, false}, {4, 2.3, true},
-                                    {5, 4.1, false}, {6, 1.6, true}, {7, 2.9, true}, {8, 2.4, true},
+const std::vector<Answer> twelve = {{1, 2.1, true},  {2, 1.9, true},  {3, 3.4, false}, {4, 2.3, true},
+                                    {5, 4.1, false}, {6, 1.6, true},  {7, 2.9, true},  {8, 2.4, true},
                                     {9, 3.8, false}, {10, 2.0, true}, {11, 2.7, true}, {12, 3.1, false}};
 
 } // namespace
@@ -169,7 +170,8 @@ private slots:
         ChartContent chart;
         fill(chart, {{3, 2.0, true}, {5, 4.0, false}}, 3.0, 0.6);
         const Rendered r = render(chart);
-        const PixelPoint a = placed(chart.Series5sec, r).PointPosition(0), b = placed(chart.Series5sec, r).PointPosition(1);
+        const PixelPoint a = placed(chart.Series5sec, r).PointPosition(0),
+                         b = placed(chart.Series5sec, r).PointPosition(1);
         QCOMPARE(a.x, r.layout.plotRect.left + 5);
         QCOMPARE(b.x, r.layout.plotRect.right - 5);
         // The reference lines are drawn over the response line: where they cross it, it is
@@ -228,7 +230,8 @@ private slots:
         fill(chart, {{1, 2.0, true}, {2, 2.0, true}, {3, 2.0, false}}, 2.0, 0.0);
         const Rendered r = render(chart);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(placed(chart.Series5sec, r).PointPosition(i).y, (r.layout.plotRect.top + r.layout.plotRect.bottom) / 2);
+            QCOMPARE(placed(chart.Series5sec, r).PointPosition(i).y,
+                     (r.layout.plotRect.top + r.layout.plotRect.bottom) / 2);
     }
 
     void negativeBandGivesNegativeLabels()

@@ -115,11 +115,11 @@ struct Expected
 {
     std::vector<PixelPoint> markers; // of the response times, in answer order
     std::vector<QColor> colors;
-    std::vector<int> xs;             // column of each answer
+    std::vector<int> xs; // column of each answer
     int meanRow = 0;
     int upperRow = 0;
     int lowerRow = 0;
-    std::vector<bool> onHalf;        // per marker: x or y exactly on a half pixel
+    std::vector<bool> onHalf; // per marker: x or y exactly on a half pixel
     bool meanOnHalf = false;
 };
 
@@ -193,10 +193,17 @@ QString referenceLinesFault(const QImage &image, const PixelRect &plot, const Ex
             const bool inSpan = first <= px && px <= last;
             if (c == Blue && !(inSpan && py == x.meanRow))
                 return QStringLiteral("blue at %1; the mean line is row %2 from column %3 to %4")
-                    .arg(at(px, py)).arg(x.meanRow).arg(first).arg(last);
+                    .arg(at(px, py))
+                    .arg(x.meanRow)
+                    .arg(first)
+                    .arg(last);
             if (c == Purple && !(inSpan && (py == x.upperRow || py == x.lowerRow)))
                 return QStringLiteral("purple at %1; the band lines are rows %2 and %3 from column %4 to %5")
-                    .arg(at(px, py)).arg(x.upperRow).arg(x.lowerRow).arg(first).arg(last);
+                    .arg(at(px, py))
+                    .arg(x.upperRow)
+                    .arg(x.lowerRow)
+                    .arg(first)
+                    .arg(last);
         }
     }
     if (!lines)
@@ -246,14 +253,13 @@ std::string lineText(double value)
     return text;
 }
 
-enum class Family
-{
-    Realistic,     // mean 1.5–4 s, SD 0.1–1 s, three decimals
-    QuarterSteps,  // every number a multiple of 0.25 s: exact halves are frequent
-    UnderASecond,  // the whole range under 1 s
-    UnderATenth,   // the whole range under 0.1 s
-    LargeTimes,    // hundreds of thousands to millions of seconds
-    NearTheLimit,  // the band reaching towards ±1.8e308
+enum class Family {
+    Realistic,    // mean 1.5–4 s, SD 0.1–1 s, three decimals
+    QuarterSteps, // every number a multiple of 0.25 s: exact halves are frequent
+    UnderASecond, // the whole range under 1 s
+    UnderATenth,  // the whole range under 0.1 s
+    LargeTimes,   // hundreds of thousands to millions of seconds
+    NearTheLimit, // the band reaching towards ±1.8e308
     OneAnswer,
     AllEqual,
     NegativeBand,
@@ -315,7 +321,8 @@ File generate(Family family, std::mt19937 &random)
             time = meanRead;
         if (family != Family::NearTheLimit && family != Family::NegativeBand)
             time = std::max(time, 0.001);
-        file.answers.push_back({row, family == Family::AllEqual ? file.mean : fieldText(time), unit(random) < 0.7 ? '+' : '-'});
+        file.answers.push_back(
+            {row, family == Family::AllEqual ? file.mean : fieldText(time), unit(random) < 0.7 ? '+' : '-'});
     }
     if (file.answers.empty() || family == Family::OneAnswer)
         file.answers.resize(std::min<std::size_t>(file.answers.size(), 1));
@@ -323,7 +330,6 @@ File generate(Family family, std::mt19937 &random)
         file.answers.push_back({7, fieldText(meanRead), '+'});
     return file;
 }
-
 
 // The answers of a rule table's row: "t" marks a right answer at row t with a time, "-"
 // before the time a wrong one; given as row:time pairs.
@@ -367,8 +373,11 @@ QString dashDotFault(const std::vector<std::pair<bool, int>> &line)
     for (std::size_t i = 0; i + 1 < line.size(); ++i) { // the last run may be cut short
         const int want = i % 2 == 1 ? gap : (i % 4 == 0 ? dash : dot);
         if (line[i].first != (i % 2 == 0) || line[i].second != want)
-            return QStringLiteral("run %1 is %2 pixels %3, not %4").arg(i).arg(line[i].second)
-                .arg(line[i].first ? "on" : "off").arg(want);
+            return QStringLiteral("run %1 is %2 pixels %3, not %4")
+                .arg(i)
+                .arg(line[i].second)
+                .arg(line[i].first ? "on" : "off")
+                .arg(want);
     }
     return {};
 }
@@ -424,11 +433,12 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<char>("separator");
-        for (const char *name : {"Petrova 1047 - 12 answers", "Kuznetsov 2213 - unmarked rows",
-                                 "Sokolov 3090 - negative lower band"}) {
+        for (const char *name :
+             {"Petrova 1047 - 12 answers", "Kuznetsov 2213 - unmarked rows", "Sokolov 3090 - negative lower band"}) {
             const QString extension = QString(name).startsWith("Sokolov") ? ".cry" : ".txt";
             QTest::newRow(name) << QString(name) + " (decimal point)" + extension << '.';
-            QTest::newRow(qPrintable(QString(name) + ", comma")) << QString(name) + " (decimal comma)" + extension << ',';
+            QTest::newRow(qPrintable(QString(name) + ", comma"))
+                << QString(name) + " (decimal comma)" + extension << ',';
         }
     }
 
@@ -472,18 +482,20 @@ private slots:
         // Answers 1..5, band 1..5 s. x: 5 + 238.5 = 243.5 -> 244; 5 + 715.5 = 720.5 -> 720.
         // y: 5 + 61.5 = 66.5 -> 66; 5 + 184.5 = 189.5 -> 190; mean 5 + 123 = 128.
         QTest::newRow("halves in both axes")
-            << 13 << "3" << "1" << QStringList{"3", "2", "3", "4", "5"}
+            << 13 << "3"
+            << "1" << QStringList{"3", "2", "3", "4", "5"}
             << QList<QPoint>{{54, 174}, {293, 236}, {531, 174}, {769, 112}, {1008, 51}} << 174;
         // The same with the plot one pixel taller (H - 10 = 247): y 2 -> 5 + 61.75 -> 67;
         // 4 -> 5 + 185.25 -> 190; the mean 5 + 123.5 = 128.5 -> 128, row 175.
         QTest::newRow("odd height: the mean on a half")
-            << 12 << "3" << "1" << QStringList{"3", "2", "3", "4", "5"}
+            << 12 << "3"
+            << "1" << QStringList{"3", "2", "3", "4", "5"}
             << QList<QPoint>{{54, 175}, {293, 236}, {531, 175}, {769, 113}, {1008, 51}} << 175;
         // Answers 1 and 3 only (a = 1, b = 3): the middle column is 5 + 477 = 482, no half;
         // 2.5 s in the band 1..5: 5 + 92.25 = 97.25 -> 97.
         QTest::newRow("gap, quarter pixel")
-            << 13 << "3" << "1" << QStringList{"2.5", "", "4.5"}
-            << QList<QPoint>{{54, 205}, {1008, 82}} << 174;
+            << 13 << "3"
+            << "1" << QStringList{"2.5", "", "4.5"} << QList<QPoint>{{54, 205}, {1008, 82}} << 174;
         // The Kuznetsov sample's numbers: mean 3.012, SD 0.740, band 1.532..4.492, whose
         // doubles are exactly symmetric about the mean. Answers 1, 2, 3, 5, 7, 8, 10, 11,
         // 12, so 954 / 11 = 86.73 pixels per answer; y offsets (t − 1.532) × 247 / 2.96.
@@ -492,10 +504,10 @@ private slots:
         // 3.019: 5 + 124.08 -> 129; 2.468: 5 + 78.11 -> 83; 3.902: 5 + 197.77 -> 203;
         // the mean 5 + 123.5 = 128.5 -> 128, row 175.
         QTest::newRow("Kuznetsov sample")
-            << 12 << "3.012" << "0.740"
-            << QStringList{"2.612", "3.104", "2.215", "", "2.890", "", "2.054", "3.655", "", "3.019", "2.468",
-                           "3.902"}
-            << QList<QPoint>{{54, 208}, {141, 167}, {227, 241}, {401, 185}, {574, 254},
+            << 12 << "3.012"
+            << "0.740"
+            << QStringList{"2.612", "3.104", "2.215", "", "2.890", "", "2.054", "3.655", "", "3.019", "2.468", "3.902"}
+            << QList<QPoint>{{54, 208},  {141, 167}, {227, 241}, {401, 185}, {574, 254},
                              {661, 121}, {835, 174}, {921, 220}, {1008, 100}}
             << 175;
     }
@@ -536,11 +548,16 @@ private slots:
         QTest::addColumn<QString>("mean");
         QTest::addColumn<QString>("sd");
         QTest::addColumn<QStringList>("answers");
-        QTest::newRow("answers 3 to 10") << "2.5" << "0.6" << QStringList{"3:2.1", "4:2.9", "7:-3.2", "10:2.4"};
-        QTest::newRow("answers 2, 5 and 11") << "3.1" << "0.4" << QStringList{"2:3.3", "5:-2.8", "11:3.0"};
-        QTest::newRow("answers 1 and 12") << "2" << "0.5" << QStringList{"1:1.8", "12:2.2"};
-        QTest::newRow("neighbours 6 and 7") << "2" << "0.3" << QStringList{"6:1.9", "7:-2.3"};
-        QTest::newRow("one answer: no lines") << "2" << "0.3" << QStringList{"5:2.1"};
+        QTest::newRow("answers 3 to 10") << "2.5"
+                                         << "0.6" << QStringList{"3:2.1", "4:2.9", "7:-3.2", "10:2.4"};
+        QTest::newRow("answers 2, 5 and 11") << "3.1"
+                                             << "0.4" << QStringList{"2:3.3", "5:-2.8", "11:3.0"};
+        QTest::newRow("answers 1 and 12") << "2"
+                                          << "0.5" << QStringList{"1:1.8", "12:2.2"};
+        QTest::newRow("neighbours 6 and 7") << "2"
+                                            << "0.3" << QStringList{"6:1.9", "7:-2.3"};
+        QTest::newRow("one answer: no lines") << "2"
+                                              << "0.3" << QStringList{"5:2.1"};
     }
 
     void referenceLinesSpanTheAnswers()
@@ -579,10 +596,12 @@ private slots:
         QTest::addColumn<int>("crossed"); // the answer whose marker a reference line crosses
         QTest::addColumn<int>("line");    // 1 the mean, 2 the upper band, 3 the lower band
         QTest::newRow("mean through a marker and across a segment")
-            << "2.5" << "0.5" << QStringList{"1:2", "4:2.5", "8:-3", "10:2"} << 1 << 1;
-        QTest::newRow("upper band through a marker") << "2.5" << "0.5" << QStringList{"1:2", "4:3.5", "8:3"} << 1 << 2;
-        QTest::newRow("lower band through a marker")
-            << "2.5" << "0.5" << QStringList{"1:2", "4:2.2", "8:-1.5"} << 2 << 3;
+            << "2.5"
+            << "0.5" << QStringList{"1:2", "4:2.5", "8:-3", "10:2"} << 1 << 1;
+        QTest::newRow("upper band through a marker") << "2.5"
+                                                     << "0.5" << QStringList{"1:2", "4:3.5", "8:3"} << 1 << 2;
+        QTest::newRow("lower band through a marker") << "2.5"
+                                                     << "0.5" << QStringList{"1:2", "4:2.2", "8:-1.5"} << 2 << 3;
     }
 
     void referenceLinesLieOverTheResponseLine()
@@ -629,11 +648,14 @@ private slots:
         QTest::addColumn<QString>("mean");
         QTest::addColumn<QString>("sd");
         QTest::addColumn<QStringList>("answers");
-        QTest::newRow("twelve answers") << "2.6" << "0.5"
-                                        << QStringList{"1:2.1", "2:2.9", "3:-3.1", "4:2.4", "5:2.0", "6:2.7",
-                                                       "7:2.5", "8:-3.3", "9:2.2", "10:2.8", "11:2.3", "12:3.0"};
-        QTest::newRow("two answers") << "2" << "0.4" << QStringList{"2:2.1", "9:1.8"};
-        QTest::newRow("negative lower band") << "1.5" << "1.2" << QStringList{"1:1.1", "5:-2.9", "6:0.4", "12:1.9"};
+        QTest::newRow("twelve answers") << "2.6"
+                                        << "0.5"
+                                        << QStringList{"1:2.1", "2:2.9",  "3:-3.1", "4:2.4",  "5:2.0",  "6:2.7",
+                                                       "7:2.5", "8:-3.3", "9:2.2",  "10:2.8", "11:2.3", "12:3.0"};
+        QTest::newRow("two answers") << "2"
+                                     << "0.4" << QStringList{"2:2.1", "9:1.8"};
+        QTest::newRow("negative lower band") << "1.5"
+                                             << "1.2" << QStringList{"1:1.1", "5:-2.9", "6:0.4", "12:1.9"};
     }
 
     void bandLinesAreDashDot()
@@ -650,7 +672,8 @@ private slots:
             // Each segment starts the pattern anew; the next segment's first pixel is its own.
             for (std::size_t i = 0; i + 1 < x.xs.size(); ++i) {
                 const QString fault = dashDotFault(runs(d.image, row, x.xs[i], x.xs[i + 1] - 1, Purple));
-                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("row %1 from column %2: %3").arg(row).arg(x.xs[i]).arg(fault)));
+                QVERIFY2(fault.isEmpty(),
+                         qPrintable(QStringLiteral("row %1 from column %2: %3").arg(row).arg(x.xs[i]).arg(fault)));
             }
         }
         const auto meanLine = runs(d.image, x.meanRow, x.xs.front(), x.xs.back(), Blue);
@@ -745,9 +768,10 @@ private slots:
                 QString answers;
                 for (const Answer &a : file.answers)
                     answers += QStringLiteral(" %1:%2").arg(a.row).arg(QString::fromStdString(a.time));
-                QFAIL(qPrintable(QStringLiteral("file %1 (mean %2, SD %3,%4): %5")
-                                     .arg(n).arg(QString::fromStdString(file.mean), QString::fromStdString(file.sd),
-                                                 answers, fault)));
+                QFAIL(qPrintable(
+                    QStringLiteral("file %1 (mean %2, SD %3,%4): %5")
+                        .arg(n)
+                        .arg(QString::fromStdString(file.mean), QString::fromStdString(file.sd), answers, fault)));
             }
         }
         // The tie family exists to put values on exact halves; make sure it does.

@@ -52,8 +52,8 @@ private slots:
         QTest::newRow("inset: first") << 1.0 << 12.0 << 49 << 1013 << 5 << 1.0 << 54;
         QTest::newRow("inset: last") << 1.0 << 12.0 << 49 << 1013 << 5 << 12.0 << 1008;
         QTest::newRow("inset, half to even, down") << 1.0 << 5.0 << 49 << 1013 << 5 << 4.0 << 769; // 720.5
-        QTest::newRow("inset, half to even, up") << 1.0 << 5.0 << 49 << 1013 << 5 << 2.0 << 293;    // 243.5
-        QTest::newRow("inset, vertical half") << 1.0 << 5.0 << 302 << 46 << 5 << 2.0 << 236;        // 302 - 66.5
+        QTest::newRow("inset, half to even, up") << 1.0 << 5.0 << 49 << 1013 << 5 << 2.0 << 293;   // 243.5
+        QTest::newRow("inset, vertical half") << 1.0 << 5.0 << 302 << 46 << 5 << 2.0 << 236;       // 302 - 66.5
         // The Kuznetsov sample: its mean 3.012 lies exactly halfway between the doubles of
         // its band, 1.532 and 4.492. On 257 pixels that is 5 + 123.5 = 128.5 -> 128.
         QTest::newRow("Kuznetsov mean, odd height") << 1.532 << 4.492 << 303 << 46 << 5 << 3.012 << 175;
@@ -106,10 +106,10 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("step");
-        QTest::newRow("seconds") << 0.0 << 10.0 << 300 << 13 << 0.0 << 0.5;   // 0.48 needed
+        QTest::newRow("seconds") << 0.0 << 10.0 << 300 << 13 << 0.0 << 0.5; // 0.48 needed
         QTest::newRow("1") << 0.0 << 100.0 << 1200 << 10 << 0.0 << 1.0;
-        QTest::newRow("2") << 0.0 << 100.0 << 1000 << 13 << 0.0 << 2.0;      // 1.43 needed
-        QTest::newRow("5") << 0.0 << 100.0 << 500 << 13 << 0.0 << 5.0;       // 2.86 needed
+        QTest::newRow("2") << 0.0 << 100.0 << 1000 << 13 << 0.0 << 2.0;            // 1.43 needed
+        QTest::newRow("5") << 0.0 << 100.0 << 500 << 13 << 0.0 << 5.0;             // 2.86 needed
         QTest::newRow("under a second") << 2.1 << 2.9 << 250 << 13 << 0.0 << 0.05; // 0.0458 needed
         QTest::newRow("large") << 0.0 << 1e6 << 300 << 13 << 0.0 << 50000.0;
         QTest::newRow("whole answers") << 0.98 << 12.02 << 950 << 12 << 1.0 << 1.0;
@@ -223,8 +223,8 @@ private slots:
         QTest::newRow("0.08 seconds") << 2.40 << 2.48 << ',' << thousandths;
         // Below zero: 2.4 s from -0.6, at least 0.1395 -> 0.2; the axis shows -0.649 .. 1.849.
         QTest::newRow("negative") << -0.6 << 1.8 << ','
-                                  << QStringList{"-0,6", "-0,4", "-0,2", "0,0", "0,2", "0,4", "0,6", "0,8", "1,0",
-                                                 "1,2", "1,4", "1,6", "1,8"};
+                                  << QStringList{"-0,6", "-0,4", "-0,2", "0,0", "0,2", "0,4", "0,6",
+                                                 "0,8",  "1,0",  "1,2",  "1,4", "1,6", "1,8"};
         // 20 s: at least 1.16 -> 2, whole numbers as ever.
         QTest::newRow("20 seconds") << 0.0 << 20.0 << ','
                                     << QStringList{"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20"};

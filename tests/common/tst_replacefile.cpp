@@ -1,6 +1,6 @@
+#include "ErrorMessage.h"
 #include "ReplaceFile.h"
 #include "TestFiles.h"
-#include "ErrorMessage.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(replaceError(name, ""), QString());
         QCOMPARE(QFileInfo(name).size(), 0);
         // The permissions of the file it replaced, and nothing else left in the folder.
-        struct stat status {};
+        struct stat status = {};
         QCOMPARE(::stat(QFile::encodeName(name).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t{0640});
         QCOMPARE(everything(dir.path()), QStringList{"17 TQ.txt"});

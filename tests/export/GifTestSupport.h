@@ -53,8 +53,8 @@ inline DecodedGif decodeWithGiflib(const std::vector<std::uint8_t> &stream)
             result.palette.push_back({c.Red, c.Green, c.Blue});
         }
         const SavedImage &image = gif->SavedImages[0];
-        result.indexes.assign(image.RasterBits,
-                              image.RasterBits + static_cast<std::size_t>(image.ImageDesc.Width) * image.ImageDesc.Height);
+        result.indexes.assign(image.RasterBits, image.RasterBits + static_cast<std::size_t>(image.ImageDesc.Width) *
+                                                                       image.ImageDesc.Height);
     }
     DGifCloseFile(gif, &error);
     return result;
@@ -111,7 +111,8 @@ inline RgbPicture randomPicture(int width, int height, int colors, unsigned seed
     std::mt19937 random(seed);
     std::vector<std::array<std::uint8_t, 3>> palette(static_cast<std::size_t>(colors));
     for (auto &c : palette)
-        c = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+        c = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+             static_cast<std::uint8_t>(random())};
     RgbPicture picture(width, height);
     for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
         const auto &c = palette[random() % palette.size()];
@@ -197,7 +198,8 @@ inline IndexedPicture plainReduceColors(const RgbPicture &picture)
         narrowed = static_cast<std::uint8_t>(narrowed << 1);
     }
     std::vector<std::uint32_t> byCount = order;
-    std::stable_sort(byCount.begin(), byCount.end(), [&](std::uint32_t a, std::uint32_t b) { return counts[a] > counts[b]; });
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return counts[a] > counts[b]; });
     IndexedPicture result;
     result.width = picture.width;
     result.height = picture.height;

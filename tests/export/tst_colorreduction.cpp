@@ -73,7 +73,8 @@ private slots:
         RgbPicture late = bitsPicture(97, 60, 4, 4, 4, 1);
         for (std::size_t i = 0; i < 2049; ++i)
             setPixel(late, late.pixelCount() - 1 - i,
-                     {static_cast<std::uint8_t>(i % 13 * 16), static_cast<std::uint8_t>(i / 13 % 13 * 16), static_cast<std::uint8_t>(i / 169 * 16)});
+                     {static_cast<std::uint8_t>(i % 13 * 16), static_cast<std::uint8_t>(i / 13 % 13 * 16),
+                      static_cast<std::uint8_t>(i / 169 * 16)});
         for (std::size_t i = 0; i < 97 * 20; ++i)
             setPixel(late, i, pixelAt(late, i + 97 * 40));
         QTest::newRow("narrowed in the middle rows") << late;

@@ -44,9 +44,8 @@ private slots:
         // 0 | 0 0 | 0 0 0: the repeats 00 (258) and 000 (259) are made and used.
         QTest::newRow("six of one value") << runs({{0, 6}}) << std::vector<int>{256, 0, 258, 259, 257};
         // 1 | 2 | 2 2 | 2 | 1 | 1 2 | 2 2 2: strings that a run of another value extends.
-        QTest::newRow("runs after other strings")
-            << std::vector<std::uint8_t>{1, 2, 2, 2, 2, 1, 1, 2, 2, 2, 2}
-            << std::vector<int>{256, 1, 2, 259, 2, 1, 258, 260, 257};
+        QTest::newRow("runs after other strings") << std::vector<std::uint8_t>{1, 2, 2, 2, 2, 1, 1, 2, 2, 2, 2}
+                                                  << std::vector<int>{256, 1, 2, 259, 2, 1, 258, 260, 257};
     }
 
     void codes()
@@ -107,10 +106,7 @@ private slots:
         }
     }
 
-    void noPixels()
-    {
-        QCOMPARE(codeValues(EncodeLzw(indexedOf({}))), (std::vector<int>{256, 257}));
-    }
+    void noPixels() { QCOMPARE(codeValues(EncodeLzw(indexedOf({}))), (std::vector<int>{256, 257})); }
 };
 
 QTEST_APPLESS_MAIN(TestLzw)

@@ -43,7 +43,7 @@ std::vector<PaletteColor> distinctColors(int n)
     std::vector<PaletteColor> colors;
     for (int i = 0; static_cast<int>(colors.size()) < n; ++i) {
         const PaletteColor c{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i / 37 * 11),
-                              static_cast<std::uint8_t>(255 - i % 251)};
+                             static_cast<std::uint8_t>(255 - i % 251)};
         if (!(c == PaletteColor{128, 128, 128}))
             colors.push_back(c);
     }
@@ -136,7 +136,8 @@ private slots:
         // One pixel each: the palette follows the scan, bottom row first.
         for (int i = 0; i < 256; ++i) {
             const int row = 15 - i / 16, column = i % 16;
-            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] == colors[static_cast<std::size_t>(row * 16 + column)]);
+            QVERIFY(reduced.palette[static_cast<std::size_t>(i)] ==
+                    colors[static_cast<std::size_t>(row * 16 + column)]);
         }
         std::set<std::uint8_t> used(reduced.indexes.begin(), reduced.indexes.end());
         QCOMPARE(used.size(), std::size_t{256});
@@ -261,7 +262,8 @@ private slots:
             const int r = int(byCount[i] >> 16), g = int((byCount[i] >> 8) & 255), b = int(byCount[i] & 255);
             int best = 0, bestDistance = INT_MAX;
             for (int j = 0; j < 256; ++j) {
-                const int d = (r - palette[j].red) * (r - palette[j].red) + (g - palette[j].green) * (g - palette[j].green) +
+                const int d = (r - palette[j].red) * (r - palette[j].red) +
+                              (g - palette[j].green) * (g - palette[j].green) +
                               (b - palette[j].blue) * (b - palette[j].blue);
                 if (d < bestDistance) {
                     best = j;
@@ -323,7 +325,8 @@ private slots:
         for (auto &p : pixels)
             p = static_cast<std::uint8_t>(random() % 256);
         for (std::size_t n = 3838; n < pixels.size(); ++n) {
-            const IndexedPicture picture = indexedOf(static_cast<int>(n), 1, {pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(n)});
+            const IndexedPicture picture =
+                indexedOf(static_cast<int>(n), 1, {pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(n)});
             const std::vector<Code> codes = readCodes(EncodeLzw(picture));
             const std::size_t k = codes.size();
             if (k >= 3 && codes[k - 2].value == 256) {
@@ -451,7 +454,8 @@ private slots:
                 const PaletteColor shown = decoded.palette[decoded.indexes[i]];
                 QVERIFY(shown == reduced.palette[reduced.indexes[i]]);
                 if (colors <= 256) {
-                    const PaletteColor original{picture.pixels[3 * i], picture.pixels[3 * i + 1], picture.pixels[3 * i + 2]};
+                    const PaletteColor original{picture.pixels[3 * i], picture.pixels[3 * i + 1],
+                                                picture.pixels[3 * i + 2]};
                     QVERIFY(shown == original);
                 }
             }
@@ -476,8 +480,8 @@ private slots:
         QCOMPARE(written, QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
 #ifndef _WIN32
         // Windows files have no permission bits; their rights are ReplaceFileW's to keep.
-        QCOMPARE(QFile::permissions(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
-                                               QFile::WriteUser);
+        QCOMPARE(QFile::permissions(name),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser);
 #endif
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"chart.gif"});
     }
@@ -536,7 +540,8 @@ private slots:
         };
         QCOMPARE(run({in, out}), 0);
         const Bytes expected = EncodeGifStream(ReduceColors(picture));
-        QCOMPARE(contents(out), QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
+        QCOMPARE(contents(out),
+                 QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())));
         // A folder that is not there, and a picture cut short: a message and a failure.
         QCOMPARE(run({in, dir.filePath("none/x.gif")}), 1);
         {

@@ -1,5 +1,5 @@
-#include "NumberConversion.h"
 #include "ErrorMessage.h"
+#include "NumberConversion.h"
 #include "UserError.h"
 
 #include <QtTest>
@@ -8,7 +8,10 @@
 #include <cfloat>
 
 namespace {
-std::string text(const QByteArray &bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+std::string text(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 } // namespace
 
@@ -106,8 +109,8 @@ private slots:
         QTest::newRow("0e5000") << QByteArray("0e5000") << '.' << bad << 0.0;
         QTest::newRow("0e4999") << QByteArray("0e4999") << '.' << ok << 0.0;
         QTest::newRow("underflow to zero") << QByteArray("1e-400") << '.' << ok << 0.0;
-        QTest::newRow("smallest subnormal") << QByteArray("4.9406564584124654e-324") << '.' << ok
-                                            << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("smallest subnormal")
+            << QByteArray("4.9406564584124654e-324") << '.' << ok << std::numeric_limits<double>::denorm_min();
         QTest::newRow("correct rounding") << QByteArray("0.1") << '.' << ok << 0.1;
         QTest::newRow("empty") << QByteArray("") << '.' << bad << 0.0;
         QTest::newRow("blanks") << QByteArray("   ") << '.' << bad << 0.0;
@@ -141,9 +144,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("number");
         QTest::addColumn<QString>("message");
-        QTest::newRow("invalid, text kept whole") << QByteArray(" 1,5 ") << QString("' 1,5 ' is not a valid floating point value");
+        QTest::newRow("invalid, text kept whole")
+            << QByteArray(" 1,5 ") << QString("' 1,5 ' is not a valid floating point value");
         QTest::newRow("empty") << QByteArray("") << QString("'' is not a valid floating point value");
-        QTest::newRow("Cyrillic text") << QByteArray("\xed\xe5\xf2") << QString("'нет' is not a valid floating point value");
+        QTest::newRow("Cyrillic text") << QByteArray("\xed\xe5\xf2")
+                                       << QString("'нет' is not a valid floating point value");
         QTest::newRow("overflow") << QByteArray("2e308") << QString("Floating point overflow");
     }
 

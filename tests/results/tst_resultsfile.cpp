@@ -1,7 +1,7 @@
 #include "Cp1251.h"
+#include "ErrorMessage.h"
 #include "ReadResultsFile.h"
 #include "ResultsFile.h"
-#include "ErrorMessage.h"
 #include "UserError.h"
 
 #include <QJsonArray>
@@ -17,11 +17,11 @@
 #include <atomic>
 #include <thread>
 #else
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -47,8 +47,8 @@ std::string row(int i, const std::string &time, char mark)
 // A results file: header, names, information lines, mean and SD, table heading, rows.
 std::vector<std::string> fileLines(const std::string &mean, const std::string &sd, const std::vector<std::string> &rows)
 {
-    std::vector<std::string> lines = {"Heading", "Subject Name", "code 17", "info 4", "info 5", "info 6", "info 7",
-                                      "info 8", mean, sd, "table heading"};
+    std::vector<std::string> lines = {"Heading", "Subject Name", "code 17", "info 4", "info 5",       "info 6",
+                                      "info 7",  "info 8",       mean,      sd,       "table heading"};
     lines.insert(lines.end(), rows.begin(), rows.end());
     return lines;
 }
@@ -221,13 +221,14 @@ private slots:
         const QList<double> marked = {1, 2, 3, 5, 7, 8, 10, 11, 12};
         for (const auto &series : e.series)
             QCOMPARE(xs(series), marked);
-        QCOMPARE(QString::fromStdString(e.pane[11 + 3]).trimmed(), QString("4      4.480        2     3        29     3"));
+        QCOMPARE(QString::fromStdString(e.pane[11 + 3]).trimmed(),
+                 QString("4      4.480        2     3        29     3"));
     }
 
     void rowsOneTwoAndFourMarked()
     {
-        const Examination e = read(fileLines("2", "0.5", {row(1, "1.5", '+'), row(2, "2", '-'), row(3, "9", ' '),
-                                                          row(4, "3", '+')}));
+        const Examination e =
+            read(fileLines("2", "0.5", {row(1, "1.5", '+'), row(2, "2", '-'), row(3, "9", ' '), row(4, "3", '+')}));
         for (const auto &series : e.series)
             QCOMPARE(xs(series), (QList<double>{1, 2, 4}));
         QCOMPARE(e.series[0][1].color, Colors::Red);
@@ -237,9 +238,12 @@ private slots:
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("label");
-        QTest::newRow("leading zeros") << "00000012" << "N выбора 12, N панели 4, N рисунка 5, Ключ 3, Ответ -2";
-        QTest::newRow("hex $1F") << "     $1F" << "N выбора 31, N панели 4, N рисунка 5, Ключ 3, Ответ -2";
-        QTest::newRow("plus sign") << "     +07" << "N выбора 7, N панели 4, N рисунка 5, Ключ 3, Ответ -2";
+        QTest::newRow("leading zeros") << "00000012"
+                                       << "N выбора 12, N панели 4, N рисунка 5, Ключ 3, Ответ -2";
+        QTest::newRow("hex $1F") << "     $1F"
+                                 << "N выбора 31, N панели 4, N рисунка 5, Ключ 3, Ответ -2";
+        QTest::newRow("plus sign") << "     +07"
+                                   << "N выбора 7, N панели 4, N рисунка 5, Ключ 3, Ответ -2";
     }
 
     void labels()
@@ -255,7 +259,8 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty MeanTime") << lines(fileLines("", "0.5", {})) << "'' is not a valid floating point value";
-        QTest::newRow("MeanTime before SdTime") << lines(fileLines("x", "y", {})) << "'x' is not a valid floating point value";
+        QTest::newRow("MeanTime before SdTime")
+            << lines(fileLines("x", "y", {})) << "'x' is not a valid floating point value";
         QTest::newRow("SdTime") << lines(fileLines("2", "0,5", {})) << "'0,5' is not a valid floating point value";
         QTest::newRow("MeanTime overflow") << lines(fileLines("1e400", "1", {})) << "Floating point overflow";
         QTest::newRow("PictureNo before ResponseTime")
@@ -264,13 +269,15 @@ private slots:
         QTest::newRow("ChoiceNo first") << lines(fileLines("2", "0.5", {row("c", "1", "p", "k", "pic", "a", '-')}))
                                         << "'       c' is not a valid integer value";
         QTest::newRow("KeyNo before PictureNo")
-            << lines(fileLines("2", "0.5", {row("1", "1", "1", "k", "pic", "1", '-')})) << "'     k' is not a valid integer value";
+            << lines(fileLines("2", "0.5", {row("1", "1", "1", "k", "pic", "1", '-')}))
+            << "'     k' is not a valid integer value";
         QTest::newRow("ResponseTime, its 11 columns")
             << lines(fileLines("2", "0.5", {row("1", "1,5", "1", "1", "1", "1", '+')}))
             << "'        1,5' is not a valid floating point value";
         QTest::newRow("later row fails") << lines(fileLines("2", "0.5", {row(1, "1", '+'), row(2, "oops", '+')}))
                                          << "'       oops' is not a valid floating point value";
-        QTest::newRow("band overflow") << lines(fileLines("1e308", "1e308", {row(1, "1", '+')})) << "Floating point overflow";
+        QTest::newRow("band overflow") << lines(fileLines("1e308", "1e308", {row(1, "1", '+')}))
+                                       << "Floating point overflow";
         QTest::newRow("ResponseTime overflow")
             << lines(fileLines("2", "0.5", {row(1, "1e309", '+')})) << "Floating point overflow";
         QTest::newRow("tab-aligned row with + in column 55")
@@ -290,9 +297,10 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("points");
         QTest::newRow("ten lines") << lines(fileLines("2", "0.5", {})) << 0;
-        QTest::newRow("invalid fields, unmarked row") << lines(fileLines("2", "0.5", {row("c", "x", "p", "k", "i", "a", ' ')}))
-                                                      << 0;
-        QTest::newRow("asterisk in column 55") << lines(fileLines("2", "0.5", {row("c", "x", "p", "k", "i", "a", '*')})) << 0;
+        QTest::newRow("invalid fields, unmarked row")
+            << lines(fileLines("2", "0.5", {row("c", "x", "p", "k", "i", "a", ' ')})) << 0;
+        QTest::newRow("asterisk in column 55")
+            << lines(fileLines("2", "0.5", {row("c", "x", "p", "k", "i", "a", '*')})) << 0;
         QTest::newRow("54 characters") << lines(fileLines("2", "0.5", {row(1, "1", '+').substr(0, 54)})) << 0;
         QTest::newRow("band overflow without marked rows") << lines(fileLines("1e308", "1e308", {})) << 0;
         QTest::newRow("negative SD") << lines(fileLines("2", "-0.5", {row(1, "1", '+')})) << 1;
@@ -337,14 +345,15 @@ private slots:
         QTemporaryDir dir;
         const std::string base = dir.path().toStdString();
 
-        QCOMPARE(openFailure(base + "/missing.txt"), QString::fromStdString("Cannot open file " + base + "/missing.txt"));
+        QCOMPARE(openFailure(base + "/missing.txt"),
+                 QString::fromStdString("Cannot open file " + base + "/missing.txt"));
         QCOMPARE(openFailure(base), QString::fromStdString("Cannot open file " + base));
 
         // A pipe and a device are refused, not read (nor waited on).
 #ifdef _WIN32
         const std::string fifo = "\\\\.\\pipe\\tq-results-" + std::to_string(::GetCurrentProcessId());
-        const HANDLE pipe = ::CreateNamedPipeW(wide(fifo).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
-                                               0, nullptr);
+        const HANDLE pipe =
+            ::CreateNamedPipeW(wide(fifo).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
         QVERIFY(pipe != INVALID_HANDLE_VALUE);
         const std::string device = "NUL";
 #else
@@ -494,8 +503,9 @@ private slots:
     void inspector()
     {
         QProcess process;
-        process.start(TQ_BIN_DIR "/tqan-inspect",
-                      {"--separator", ",", QString::fromStdString(sample("Petrova 1047 - 12 answers (decimal comma).txt"))});
+        process.start(
+            TQ_BIN_DIR "/tqan-inspect",
+            {"--separator", ",", QString::fromStdString(sample("Petrova 1047 - 12 answers (decimal comma).txt"))});
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 0);
         const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
@@ -511,8 +521,9 @@ private slots:
         QCOMPARE(series[1].toArray()[0].toObject()["color"].toInteger(), qint64(2147483648));
         QCOMPARE(series[2].toArray()[0].toObject()["y"].toDouble(), 2.674 + 2 * 0.786);
 
-        process.start(TQ_BIN_DIR "/tqan-inspect",
-                      {"--separator", ".", QString::fromStdString(sample("Petrova 1047 - 12 answers (decimal comma).txt"))});
+        process.start(
+            TQ_BIN_DIR "/tqan-inspect",
+            {"--separator", ".", QString::fromStdString(sample("Petrova 1047 - 12 answers (decimal comma).txt"))});
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
@@ -535,7 +546,8 @@ private slots:
         // A file name that is not UTF-8 still gives well-formed JSON. The shell makes the
         // raw bytes, which a QString argument could not carry.
         QProcess raw;
-        raw.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf '/nonexistent/bad\\377\\303.txt')\"", TQ_BIN_DIR "/tqan-inspect"});
+        raw.start("/bin/sh",
+                  {"-c", "exec \"$0\" \"$(printf '/nonexistent/bad\\377\\303.txt')\"", TQ_BIN_DIR "/tqan-inspect"});
         QVERIFY(raw.waitForFinished());
         QCOMPARE(raw.exitCode(), 1);
         QJsonParseError parse{};

@@ -248,14 +248,16 @@ void countColors(const RgbPicture &picture, ColorCount &count, std::uint8_t *low
             const std::uint8_t *const p = row + 3 * x;
             const std::size_t run = pixels.runLength(p, width - x);
             int entry = count.histogram.entryOf(pixels.colorAt(p) & mask);
-            while (entry < 0) [[unlikely]] {
-                masks.narrow();
-                mask = masks.word();
-                count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
-                count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
-                count.stageStart[count.stages++] = scanned + x;
-                entry = count.histogram.entryOf(pixels.colorAt(p) & mask);
-            }
+            while (entry < 0)
+                [[unlikely]]
+                {
+                    masks.narrow();
+                    mask = masks.word();
+                    count.stageEntries[count.stages - 1] = static_cast<std::size_t>(count.histogram.entries());
+                    count.histogram.foldOnto(mask, count.foldMap[count.stages - 1]);
+                    count.stageStart[count.stages++] = scanned + x;
+                    entry = count.histogram.entryOf(pixels.colorAt(p) & mask);
+                }
             count.histogram.count(entry, run, bank++);
             fill(low + rowStart + x, static_cast<std::uint8_t>(entry), run);
             fill(high + rowStart + x, static_cast<std::uint8_t>(entry >> 8), run);
@@ -343,7 +345,8 @@ IndexedPicture ReduceColors(const RgbPicture &picture)
     const int entries = histogram->entries();
     std::vector<int> order(static_cast<std::size_t>(entries));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return histogram->count(a) > histogram->count(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return histogram->count(a) > histogram->count(b); });
     const int chosen = std::min(entries, PaletteSize);
     result.palette.fill(Filler);
     std::array<std::uint8_t, MaxEntries> indexOfEntry{};

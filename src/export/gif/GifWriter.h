@@ -23,9 +23,15 @@ struct RgbPicture
     std::vector<std::uint8_t> pixels;
 
     RgbPicture() = default;
-    RgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
+    RgbPicture(int w, int h)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3)
+    {
+    }
     bool empty() const { return width <= 0 || height <= 0; }
-    std::size_t pixelCount() const { return empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+    std::size_t pixelCount() const
+    {
+        return empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
 };
 
 struct PaletteColor
