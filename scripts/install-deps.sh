@@ -7,6 +7,8 @@ packages=(cmake make g++ qt6-base-dev qt6-translations-l10n fonts-liberation2 xv
     libxcb1-dev libgif-dev libcgif-dev libbenchmark-dev)
 if [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev)
+elif [[ "${1:-}" == "--format" ]]; then
+    packages=(git clang-format)
 fi
 
 missing=()
