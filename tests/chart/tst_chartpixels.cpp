@@ -123,6 +123,18 @@ struct Expected
     bool meanOnHalf = false;
 };
 
+Expected expected(const Examination &e, const PixelRect &plot);
+
+// The current table row's file (its mean, sd and answers columns) drawn at the designed size,
+// with the positions worked out for it independently of the chart's code.
+struct DrawnRow
+{
+    Examination e;
+    Drawing d;
+    Expected x;
+};
+DrawnRow drawnRow();
+
 Expected expected(const Examination &e, const PixelRect &plot)
 {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -344,6 +356,20 @@ std::vector<Answer> answers(const QStringList &rowsAndTimes)
     return list;
 }
 
+DrawnRow drawnRow()
+{
+    QFETCH(QString, mean);
+    QFETCH(QString, sd);
+    QFETCH(QStringList, answers);
+    DrawnRow row;
+    row.e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
+    ChartContent content;
+    fill(content, row.e);
+    row.d = draw(content);
+    row.x = expected(row.e, row.d.layout.plotRect);
+    return row;
+}
+
 // The runs of one row from column `from` to `to` (inclusive): lengths of pixels alike in
 // being of `color` or not, the first run starting at `from`.
 std::vector<std::pair<bool, int>> runs(const QImage &image, int row, int from, int to, const QColor &color)
@@ -562,14 +588,7 @@ private slots:
 
     void referenceLinesSpanTheAnswers()
     {
-        QFETCH(QString, mean);
-        QFETCH(QString, sd);
-        QFETCH(QStringList, answers);
-        const Examination e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
-        ChartContent content;
-        fill(content, e);
-        const Drawing d = draw(content);
-        const Expected x = expected(e, d.layout.plotRect);
+        const auto [e, d, x] = drawnRow();
         QCOMPARE(referenceLinesFault(d.image, d.layout.plotRect, x), QString());
         if (x.xs.size() < 2)
             return;
@@ -606,16 +625,9 @@ private slots:
 
     void referenceLinesLieOverTheResponseLine()
     {
-        QFETCH(QString, mean);
-        QFETCH(QString, sd);
-        QFETCH(QStringList, answers);
         QFETCH(int, crossed);
         QFETCH(int, line);
-        const Examination e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
-        ChartContent content;
-        fill(content, e);
-        const Drawing d = draw(content);
-        const Expected x = expected(e, d.layout.plotRect);
+        const auto [e, d, x] = drawnRow();
         const PixelPoint marker = x.markers[static_cast<std::size_t>(crossed)];
         const int row = line == 1 ? x.meanRow : line == 2 ? x.upperRow : x.lowerRow;
         const QColor color = line == 1 ? Blue : Purple;
@@ -660,14 +672,7 @@ private slots:
 
     void bandLinesAreDashDot()
     {
-        QFETCH(QString, mean);
-        QFETCH(QString, sd);
-        QFETCH(QStringList, answers);
-        const Examination e = examination(mean.toStdString(), sd.toStdString(), ::answers(answers));
-        ChartContent content;
-        fill(content, e);
-        const Drawing d = draw(content);
-        const Expected x = expected(e, d.layout.plotRect);
+        const auto [e, d, x] = drawnRow();
         for (const int row : {x.upperRow, x.lowerRow}) {
             // Each segment starts the pattern anew; the next segment's first pixel is its own.
             for (std::size_t i = 0; i + 1 < x.xs.size(); ++i) {

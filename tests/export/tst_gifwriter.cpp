@@ -373,33 +373,7 @@ private slots:
         }
         pixels.resize(static_cast<std::size_t>(width) * height);
 
-        std::vector<int> expected = {256};
-        std::map<std::pair<int, int>, int> table;
-        int next = 258, current = -1;
-        for (const std::uint8_t pixel : pixels) {
-            if (current < 0) {
-                current = pixel;
-                continue;
-            }
-            const auto found = table.find({current, pixel});
-            if (found != table.end()) {
-                current = found->second;
-                continue;
-            }
-            expected.push_back(current);
-            table[{current, pixel}] = next;
-            current = pixel;
-            if (next++ == 4094) {
-                expected.push_back(current);
-                expected.push_back(256);
-                table.clear();
-                next = 258;
-                current = -1;
-            }
-        }
-        if (current >= 0)
-            expected.push_back(current);
-        expected.push_back(257);
+        const std::vector<int> expected = plainLzwCodes(pixels);
 
         std::vector<int> actual;
         for (const Code &code : readCodes(EncodeLzw(indexedOf(width, height, pixels))))
