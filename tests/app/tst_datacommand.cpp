@@ -90,7 +90,13 @@ private slots:
         openThroughDialog(program, program.dataFile(PointSample));
         TForm1 &form = *program.form;
 
-        QVERIFY(form.paWork->isVisible());
+        QTRY_VERIFY(form.paWork->isVisible());
+        // The name was typed and the dialog closed with Enter: nothing of it stays on the
+        // screen, the name completion's list included, and the keyboard is back.
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(window == &form || !window->isVisible(), qPrintable(window->metaObject()->className()));
+        QTRY_VERIFY(XInput::hasKeyboard(form));
         QVERIFY(form.mmSave->isEnabled());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QCOMPARE(form.SubjectCode, std::string("1047"));
