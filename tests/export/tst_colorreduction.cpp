@@ -83,6 +83,10 @@ private slots:
         QTest::newRow("blue only") << bitsPicture(300, 200, 1, 1, 8, 4);
         QTest::newRow("green only") << bitsPicture(300, 200, 0, 8, 2, 5);
         QTest::newRow("every bit: down to a handful") << bitsPicture(256, 256, 8, 8, 8, 6);
+        // Random pictures around the 2049-color limit and far beyond it.
+        for (int colors : {300, 2049, 2050, 5000, 40000})
+            QTest::addRow("random, %d colors", colors)
+                << randomPicture(230, 230, colors, static_cast<unsigned>(colors));
     }
 
     void equalsThePlainReduction()

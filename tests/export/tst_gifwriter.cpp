@@ -8,9 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <climits>
 #include <cstdlib>
-#include <map>
 #include <set>
 
 namespace {
@@ -199,84 +197,6 @@ private slots:
             oddRed = oddRed || c.red % 2 == 1;
         }
         QVERIFY(oddRed);
-    }
-
-    void reductionEqualsThePlainAlgorithm_data()
-    {
-        QTest::addColumn<int>("colors");
-        QTest::newRow("300") << 300;
-        QTest::newRow("2049") << 2049;
-        QTest::newRow("2050") << 2050;
-        QTest::newRow("5000") << 5000;
-        QTest::newRow("40000") << 40000;
-    }
-
-    // The reduction done the plain way: a pass per mask set until one fits, counted in a
-    // map, the palette by a stable sort, the rest by the nearest color.
-    void reductionEqualsThePlainAlgorithm()
-    {
-        QFETCH(int, colors);
-        const RgbPicture picture = randomPicture(230, 230, colors, static_cast<unsigned>(colors));
-        std::uint8_t masks[3] = {255, 255, 255};
-        std::vector<std::uint32_t> order;
-        std::map<std::uint32_t, std::pair<std::uint32_t, std::size_t>> counts; // color -> (count, entry)
-        const auto masked = [&](std::size_t i) {
-            return (std::uint32_t(picture.pixels[3 * i] & masks[0]) << 16) |
-                   (std::uint32_t(picture.pixels[3 * i + 1] & masks[1]) << 8) | (picture.pixels[3 * i + 2] & masks[2]);
-        };
-        for (;;) {
-            order.clear();
-            counts.clear();
-            bool fits = true;
-            for (int y = picture.height - 1; y >= 0 && fits; --y) {
-                for (int x = 0; x < picture.width; ++x) {
-                    const std::uint32_t c = masked(static_cast<std::size_t>(y) * picture.width + x);
-                    auto at = counts.find(c);
-                    if (at == counts.end()) {
-                        if (order.size() == 2049) {
-                            fits = false;
-                            break;
-                        }
-                        at = counts.emplace(c, std::make_pair(0u, order.size())).first;
-                        order.push_back(c);
-                    }
-                    ++at->second.first;
-                }
-            }
-            if (fits)
-                break;
-            std::uint8_t &narrowed = masks[0] < masks[1] ? masks[1] : masks[0] > masks[2] ? masks[0] : masks[2];
-            narrowed = static_cast<std::uint8_t>(narrowed << 1);
-        }
-        std::vector<std::uint32_t> byCount = order;
-        std::stable_sort(byCount.begin(), byCount.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return counts[a].first > counts[b].first; });
-        std::array<PaletteColor, 256> palette;
-        palette.fill({128, 128, 128});
-        std::map<std::uint32_t, int> index;
-        for (std::size_t i = 0; i < byCount.size() && i < 256; ++i) {
-            palette[i] = {std::uint8_t(byCount[i] >> 16), std::uint8_t(byCount[i] >> 8), std::uint8_t(byCount[i])};
-            index[byCount[i]] = int(i);
-        }
-        for (std::size_t i = 256; i < byCount.size(); ++i) {
-            const int r = int(byCount[i] >> 16), g = int((byCount[i] >> 8) & 255), b = int(byCount[i] & 255);
-            int best = 0, bestDistance = INT_MAX;
-            for (int j = 0; j < 256; ++j) {
-                const int d = (r - palette[j].red) * (r - palette[j].red) +
-                              (g - palette[j].green) * (g - palette[j].green) +
-                              (b - palette[j].blue) * (b - palette[j].blue);
-                if (d < bestDistance) {
-                    best = j;
-                    bestDistance = d;
-                }
-            }
-            index[byCount[i]] = best;
-        }
-
-        const IndexedPicture reduced = ReduceColors(picture);
-        QVERIFY(reduced.palette == palette);
-        for (std::size_t i = 0; i < picture.pixelCount(); ++i)
-            QCOMPARE(int(reduced.indexes[i]), index[masked(i)]);
     }
 
     void tableResetsWithAOnePixelCodeAndClear()
