@@ -195,8 +195,8 @@ struct SeenMessage
 // Answers the next message boxes, one after another, with the given buttons, pressing
 // them through the X server (the button takes the keyboard as a user's Tab would put it
 // there; Space presses it). What each box said is filled in when it is answered.
-inline std::vector<std::shared_ptr<SeenMessage>> catchMessageBoxes(QList<QMessageBox::StandardButton> answers,
-                                                                   int timeoutMs = 20000)
+[[nodiscard]] inline std::vector<std::shared_ptr<SeenMessage>>
+catchMessageBoxes(QList<QMessageBox::StandardButton> answers, int timeoutMs = 20000)
 {
     std::vector<std::shared_ptr<SeenMessage>> seen;
     for (qsizetype i = 0; i < answers.size(); ++i)
@@ -209,9 +209,16 @@ inline std::vector<std::shared_ptr<SeenMessage>> catchMessageBoxes(QList<QMessag
     };
     auto state = std::make_shared<State>();
     state->started.start();
-    auto *timer = new QTimer;
+    // The catcher lives while the test holds what it fills in, so that it never answers a
+    // box of a later test.
+    auto *timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, state, answers, seen, timeoutMs] {
+        if (seen.empty() || seen.front().use_count() == 1) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         const bool fresh = box != nullptr && !state->handled.contains(box) && box->isVisible() &&
                            box->isActiveWindow() && XInput::hasKeyboard(*box);
@@ -244,7 +251,7 @@ inline std::vector<std::shared_ptr<SeenMessage>> catchMessageBoxes(QList<QMessag
 }
 
 // Answers the next message box with `answer`.
-inline std::shared_ptr<SeenMessage> catchMessageBox(QMessageBox::StandardButton answer = QMessageBox::Ok)
+[[nodiscard]] inline std::shared_ptr<SeenMessage> catchMessageBox(QMessageBox::StandardButton answer = QMessageBox::Ok)
 {
     return catchMessageBoxes({answer}).front();
 }

@@ -169,8 +169,9 @@ private slots:
 
         // An emptied pane gives an empty file.
         pane->clear();
-        catchMessageBox(QMessageBox::Yes);
+        auto replaced = catchMessageBox(QMessageBox::Yes);
         save(program->form->mmSaveAnalysis, name);
+        QVERIFY(replaced->seen);
         QCOMPARE(contents(name), QByteArray());
     }
 
