@@ -110,8 +110,10 @@ public:
     std::uint32_t count(int entry) const { return m_counts[static_cast<std::size_t>(entry)]; }
 
 private:
-    static constexpr int SlotBits = 13;
-    static constexpr std::uint32_t Slots = 1u << SlotBits; // at most a quarter of them full
+    // At most a sixteenth of the slots full: a look-up that meets another color first is a
+    // jump the processor did not expect, and in a photo every pixel is looked up.
+    static constexpr int SlotBits = 15;
+    static constexpr std::uint32_t Slots = 1u << SlotBits;
     static constexpr std::uint32_t EmptySlot = 0xFFFFFFFF; // no color has bits above 24
 
     static std::uint32_t home(std::uint32_t color) { return (color * 0x9E3779B1u) >> (32 - SlotBits); }
