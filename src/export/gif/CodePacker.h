@@ -9,30 +9,60 @@
 #include <cstring>
 #include <vector>
 
+// Where the packing stands: the bits not yet in a whole byte and the byte they go to. A
+// plain value, so that a loop that puts many codes can hold it in its own variables: the
+// bytes it writes could be any memory to the compiler, but not a local whose address is
+// never taken.
+struct CodeCursor
+{
+    std::uint64_t bits = 0; // bits not yet in a whole byte, lowest first
+    int count = 0;          // how many of them: 0 to 7 between codes
+    std::uint8_t *at = nullptr;
+
+    // The low `width` bits of code, width 0 to 12 (the higher bits of code must be 0; a
+    // width of 0 puts nothing). Eight bytes may be written at `at`.
+    void put(std::uint32_t code, int width)
+    {
+        const std::uint64_t merged = bits | static_cast<std::uint64_t>(code) << count;
+        const int total = count + width;
+        // Whole bytes go out eight at a time; the ones not yet complete are written again
+        // by the next code.
+        std::memcpy(at, &merged, sizeof merged);
+        at += total >> 3;
+        bits = merged >> (total & ~7);
+        count = total & 7;
+    }
+};
+
 class CodePacker
 {
 public:
     // Appends to out; reserve room in out beforehand to keep it from moving.
-    explicit CodePacker(std::vector<std::uint8_t> &out) : m_out(out) {}
+    explicit CodePacker(std::vector<std::uint8_t> &out) : m_out(out) { m_cursor.at = m_staged.data(); }
     CodePacker(const CodePacker &) = delete;
     CodePacker &operator=(const CodePacker &) = delete;
 
     // The low `width` bits of code, width 1 to 12 (the higher bits of code must be 0).
     void put(std::uint32_t code, int width)
     {
-        // Worked on in locals: the bytes written below could be any memory to the compiler.
-        const std::uint64_t bits = m_bits | static_cast<std::uint64_t>(code) << m_count;
-        const int count = m_count + width;
-        std::uint8_t *const at = m_at;
-        // Whole bytes go out eight at a time; the ones not yet complete are written again
-        // by the next code.
-        std::memcpy(at, &bits, sizeof bits);
-        m_at = at + (count >> 3);
-        m_bits = bits >> (count & ~7);
-        m_count = count & 7;
-        if (m_at >= m_staged.data() + Staged) [[unlikely]]
+        m_cursor.put(code, width);
+        if (full(m_cursor)) [[unlikely]]
             writeFullBlocks();
     }
+
+    // For a loop that puts codes through a cursor of its own: it starts from cursor(), hands
+    // the cursor to flush() whenever full() says so and gets it back with room again, and
+    // gives it back through resume() before anything else is done with the packer. The
+    // cursor goes by value, so that the loop's own copy never has its address taken.
+    CodeCursor cursor() const { return m_cursor; }
+    bool full(const CodeCursor &cursor) const { return cursor.at >= m_staged.data() + Staged; }
+    CodeCursor flush(CodeCursor cursor)
+    {
+        m_cursor = cursor;
+        writeFullBlocks();
+        return m_cursor;
+    }
+    void resume(CodeCursor cursor) { m_cursor = cursor; }
 
     // Writes the last byte (its unused high bits 0), the last sub-block and the block
     // terminator. Nothing may be put after it.
@@ -46,8 +76,6 @@ private:
     // Sixteen sub-blocks are gathered before they go to out, plus room for one 8-byte write.
     static constexpr std::size_t Staged = 16 * SubBlockSize;
     std::vector<std::uint8_t> &m_out;
-    std::uint64_t m_bits = 0; // bits not yet in a whole byte, lowest first
-    int m_count = 0;          // how many of them: 0 to 7 between codes
+    CodeCursor m_cursor;
     std::array<std::uint8_t, Staged + SubBlockSize + sizeof(std::uint64_t)> m_staged{};
-    std::uint8_t *m_at = m_staged.data();
 };

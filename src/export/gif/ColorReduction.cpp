@@ -56,20 +56,20 @@ public:
     // and the histogram is full.
     int entryOf(std::uint32_t color)
     {
-        std::uint32_t slot = home(color);
-        for (std::uint32_t held; (held = m_slotColors[slot]) != color; slot = (slot + 1) & (Slots - 1)) {
-            if (held == EmptySlot) {
+        for (std::uint32_t slot = home(color);; slot = (slot + 1) & (Slots - 1)) {
+            const std::uint16_t held = m_slotEntries[slot];
+            if (held == EmptySlot) [[unlikely]] {
                 if (m_entries == MaxEntries)
                     return -1;
                 const int entry = m_entries++;
-                m_slotColors[slot] = color;
                 m_slotEntries[slot] = static_cast<std::uint16_t>(entry);
                 m_colors[static_cast<std::size_t>(entry)] = color;
                 m_counts[static_cast<std::size_t>(entry)] = 0;
                 return entry;
             }
+            if (m_colors[held] == color)
+                return held;
         }
-        return m_slotEntries[slot];
     }
 
     // Neighbours of one color are counted in turn into four banks, so that no sum waits
@@ -110,22 +110,26 @@ public:
     std::uint32_t count(int entry) const { return m_counts[static_cast<std::size_t>(entry)]; }
 
 private:
-    static constexpr int SlotBits = 13;
-    static constexpr std::uint32_t Slots = 1u << SlotBits; // at most a quarter of them full
-    static constexpr std::uint32_t EmptySlot = 0xFFFFFFFF; // no color has bits above 24
+    // At most a sixteenth of the slots full: a look-up that meets another color first is a
+    // jump the processor did not expect, and in a photo every pixel is looked up.
+    static constexpr int SlotBits = 15;
+    static constexpr std::uint32_t Slots = 1u << SlotBits;
+    static constexpr std::uint16_t EmptySlot = 0xFFFF; // above every entry
 
     static std::uint32_t home(std::uint32_t color) { return (color * 0x9E3779B1u) >> (32 - SlotBits); }
 
     void clear()
     {
         m_entries = 0;
-        m_slotColors.fill(EmptySlot);
+        m_slotEntries.fill(EmptySlot);
     }
 
     int m_entries = 0;
-    // Only what clear() and entryOf() wrote is ever read: no need to clear it beforehand.
-    std::array<std::uint32_t, Slots> m_slotColors;
+    // The index holds entry numbers only, each checked against its entry's color, which
+    // the scan reads from the small array of entries anyway: two bytes a slot instead of
+    // six, so that more of the index stays in the nearest caches.
     std::array<std::uint16_t, Slots> m_slotEntries;
+    // Only what clear() and entryOf() wrote is ever read: no need to clear it beforehand.
     std::array<std::uint32_t, MaxEntries> m_colors;
     std::array<std::uint32_t, MaxEntries> m_counts;
     static constexpr std::size_t Banks = 4;

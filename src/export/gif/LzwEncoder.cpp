@@ -2,6 +2,7 @@
 
 #include "CodePacker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +16,10 @@ constexpr std::uint32_t LastCode = 4094; // the table is full once this code is 
 constexpr int FirstWidth = 9;
 constexpr int LastWidth = 12;
 constexpr std::size_t MaxCodes = 4096;
+// The current string before the first pixel and after a reset that leaves no pixel of the
+// run for the new string: the empty string, whose extension by any pixel v is v alone,
+// always known. Never put out, and above the last code that is assigned.
+constexpr std::uint32_t EmptyString = 4095;
 
 // The code table, keyed by (string's code, next pixel), kept in three parts by the kind of
 // string the key makes. Each key belongs to exactly one part, so each is looked up in one
@@ -25,231 +30,248 @@ constexpr std::size_t MaxCodes = 4096;
 //   them by its length, with no look-up per pixel.
 // - `sameChild`: a string that is not such a repeat, followed by its own last pixel: one
 //   array over the codes, so a run after such a string costs one load a pixel.
-// - `slots`: a string followed by a pixel other than its last one: an open-addressing hash
-//   of packed (key, code) words, one load per probe; at most an eighth of it is ever full,
-//   so a probe rarely goes on, and it stays in the processor's cache.
+// - `slots`: a string followed by a pixel other than its last one, and the empty string
+//   followed by any pixel: an open-addressing hash of packed (key, code) words, one load
+//   per probe; about an eighth of it is full at most, so a probe rarely goes on, and it
+//   stays in the processor's cache.
 //
 // A reset empties only what was filled.
 class CodeTable
 {
 public:
-    CodeTable() : m_repeat(new std::uint16_t[256 * RepeatRow])
+    CodeTable() : m_repeat(new std::uint16_t[MaxCodes * 256])
     {
-        for (std::uint32_t v = 0; v < 256; ++v) {
-            m_known[v] = 1;
-            m_repeat[v * RepeatRow + 1] = static_cast<std::uint16_t>(v);
-        }
+        m_known.fill(1);
+        for (std::uint32_t v = 0; v < 256; ++v)
+            m_repeat[256 + v] = static_cast<std::uint16_t>(v);
         for (std::uint32_t v = 0; v < 256; ++v)
             m_mix[v] = (v * 0x9E3779B1u) >> (32 - SlotBits);
+        // The empty string's extensions stay through every reset.
+        for (std::uint32_t v = 0; v < 256; ++v)
+            m_slots[find(EmptyString, v).slot] = entry(EmptyString, v, v);
     }
 
     // -- strings followed by a pixel other than their last
-    // The slot that holds (code, pixel), or the empty slot where it belongs. The code found
-    // is slotCode(slot), 0 for an empty slot.
-    std::uint32_t findSlot(std::uint32_t code, std::uint32_t pixel) const
+    // The slot that holds (code, pixel), or the empty slot where it belongs, and what it
+    // holds: 0 when empty, else entry(code, pixel, the string's code). The empty string's
+    // extensions are here too.
+    struct Probe
+    {
+        std::uint32_t slot;
+        std::uint32_t held;
+    };
+    Probe find(std::uint32_t code, std::uint32_t pixel) const
     {
         const std::uint32_t key = (code << 8) | pixel;
         std::uint32_t slot = (code << (SlotBits - 12)) ^ m_mix[pixel];
         for (;;) {
             const std::uint32_t held = m_slots[slot];
-            if (held == 0 || held >> 12 == key)
-                return slot;
+            // The slot's key, or 0 when it is empty: no key of this part is 0, which would be
+            // pixel 0 after the string of pixel 0. Empty or this key, in one test rather than
+            // two, as whether the slot is empty is anyone's guess.
+            const std::uint32_t heldKey = held >> 12;
+            if (std::min(heldKey, heldKey ^ key) == 0)
+                return {slot, held};
             slot = (slot + 1) & (Slots - 1);
         }
     }
-    std::uint32_t slotCode(std::uint32_t slot) const { return m_slots[slot] & 0xFFF; }
-    void addSlot(std::uint32_t slot, std::uint32_t code, std::uint32_t pixel, std::uint32_t newCode)
+    static std::uint32_t entry(std::uint32_t code, std::uint32_t pixel, std::uint32_t newCode)
     {
-        m_slots[slot] = (((code << 8) | pixel) << 12) | newCode;
-        m_usedSlots[m_usedSlotCount++] = static_cast<std::uint16_t>(slot);
+        return (((code << 8) | pixel) << 12) | newCode;
     }
+    static std::uint32_t codeOf(std::uint32_t held) { return held & 0xFFF; }
+    // Stores `held` in the slot, and notes the slot as the one that newCode's string went
+    // to, should it be assigned; a code assigned elsewhere notes no slot.
+    void store(std::uint32_t slot, std::uint32_t held, std::uint32_t newCode)
+    {
+        m_slots[slot] = held;
+        m_slotOfCode[newCode] = static_cast<std::uint16_t>(slot);
+    }
+    void noteNoSlot(std::uint32_t newCode) { m_slotOfCode[newCode] = NoSlot; }
 
     // -- strings that are not a repeat, followed by their last pixel; 0 when unknown
     std::uint32_t sameChild(std::uint32_t code) const { return m_sameChild[code]; }
     void addSameChild(std::uint32_t code, std::uint32_t newCode)
     {
         m_sameChild[code] = static_cast<std::uint16_t>(newCode);
-        m_usedSameChildren[m_usedSameChildCount++] = static_cast<std::uint16_t>(code);
     }
 
     // -- v repeated `length` times
     std::uint32_t knownRepeat(std::uint32_t v) const { return m_known[v]; }
-    std::uint32_t repeat(std::uint32_t v, std::uint32_t length) const { return m_repeat[v * RepeatRow + length]; }
+    std::uint32_t repeat(std::uint32_t v, std::uint32_t length) const { return m_repeat[length * 256 + v]; }
     void addRepeat(std::uint32_t v, std::uint32_t newCode)
     {
-        if (m_known[v] == 1)
-            m_usedValues[m_usedValueCount++] = static_cast<std::uint8_t>(v);
-        m_repeat[v * RepeatRow + ++m_known[v]] = static_cast<std::uint16_t>(newCode);
+        m_repeat[++m_known[v] * 256 + v] = static_cast<std::uint16_t>(newCode);
     }
 
-    void clear()
+    // Empties the table, whose codes below nextCode were assigned.
+    void clear(std::uint32_t nextCode)
     {
-        for (std::size_t i = 0; i < m_usedSlotCount; ++i)
-            m_slots[m_usedSlots[i]] = 0;
-        for (std::size_t i = 0; i < m_usedSameChildCount; ++i)
-            m_sameChild[m_usedSameChildren[i]] = 0;
-        for (std::size_t i = 0; i < m_usedValueCount; ++i)
-            m_known[m_usedValues[i]] = 1;
-        m_usedSlotCount = m_usedSameChildCount = m_usedValueCount = 0;
+        for (std::uint32_t code = FirstCode; code < nextCode; ++code)
+            m_slots[m_slotOfCode[code]] = 0;
+        std::memset(m_sameChild.data(), 0, nextCode * sizeof m_sameChild[0]);
+        m_known.fill(1);
     }
 
 private:
     static constexpr int SlotBits = 15;
     static constexpr std::uint32_t Slots = 1u << SlotBits;
-    static constexpr std::size_t RepeatRow = MaxCodes;
+    static constexpr std::uint16_t NoSlot = Slots; // a slot past the probed ones, always empty
 
-    // key (12-bit code, 8-bit pixel) << 12 | code; 0 is empty, as no code below 258 is
-    // ever assigned
-    std::array<std::uint32_t, Slots> m_slots{};
-    std::array<std::uint16_t, MaxCodes> m_usedSlots; // the used lists are read only as far as filled
-    std::size_t m_usedSlotCount = 0;
+    // key (12-bit code, 8-bit pixel) << 12 | code; 0 is empty, as no key held is 0
+    std::array<std::uint32_t, Slots + 1> m_slots{};
+    std::array<std::uint16_t, MaxCodes> m_slotOfCode; // read only as far as assigned
     std::array<std::uint32_t, 256> m_mix;
 
     std::array<std::uint16_t, MaxCodes> m_sameChild{};
-    std::array<std::uint16_t, MaxCodes> m_usedSameChildren;
-    std::size_t m_usedSameChildCount = 0;
 
-    // Row v holds the codes of v repeated 1, 2, ... times; only the known lengths are ever
-    // read, so the rows need no clearing.
+    // Row n holds the codes of each value repeated n times: the short repeats of all the
+    // values, which every picture uses, lie together in a few pages. Only the known
+    // lengths are ever read, so the rows need no clearing.
     std::unique_ptr<std::uint16_t[]> m_repeat;
     std::array<std::uint32_t, 256> m_known;
-    std::array<std::uint8_t, 256> m_usedValues;
-    std::size_t m_usedValueCount = 0;
 };
 
-// The end of the run of pixels equal to *p that starts at p.
+// The end of the run of pixels equal to *p that starts at p: eight neighbours compared at
+// once, a byte of one word against the next byte, so that the end waits only for the
+// pixels' load, not for the run's value first.
 const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
 {
-    const std::uint64_t pattern = 0x0101010101010101ull * *p;
-    const std::uint8_t *q = p + 1;
-    while (end - q >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, q, sizeof word);
-        if (word != pattern)
-            return q + (__builtin_ctzll(word ^ pattern) >> 3);
-        q += 8;
+    for (; end - p > 8; p += 8) {
+        std::uint64_t word, next;
+        std::memcpy(&word, p, sizeof word);
+        std::memcpy(&next, p + 1, sizeof next);
+        if (const std::uint64_t differ = word ^ next)
+            return p + (__builtin_ctzll(differ) >> 3) + 1;
     }
-    while (q != end && *q == *p)
-        ++q;
-    return q;
+    while (p + 1 != end && p[1] == p[0])
+        ++p;
+    return p + 1;
 }
 
-// The LZW state: the code width, the next code, and the current string.
-class LzwCoder
+// The codes of the pixels from p to end, each table reset included, between Clear and End
+// of Information. The coder's state lives in this function's own variables, so that the
+// bytes the packer writes cannot be taken by the compiler to change it.
+void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const std::uint8_t *const end)
 {
-public:
-    LzwCoder(CodePacker &packer, CodeTable &table) : m_packer(packer), m_table(table) {}
+    CodeCursor out = packer.cursor();
+    const auto roomLeft = [&] {
+        if (packer.full(out)) [[unlikely]]
+            out = packer.flush(out);
+    };
+    const auto put = [&](std::uint32_t code, int codeWidth) {
+        out.put(code, codeWidth);
+        roomLeft();
+    };
 
-    void encode(const std::uint8_t *p, const std::uint8_t *const end)
-    {
-        m_packer.put(ClearCode, m_width);
-        // The pixels go by runs of one value. The first pixel of a run differs from the
-        // current string's last one; the others extend a string that ends with the run's
-        // value. A string begins at the first pixel and again after each reset.
-        while (p != end) {
-            std::uint32_t v = *p;
-            const std::uint8_t *next = runEnd(p, end);
-            m_current = v;
-            m_repeatLength = 1;
-            if (!extendByRun(v, static_cast<std::uint32_t>(next - p) - 1)) {
-                p = next;
-                continue;
-            }
-            for (p = next; p != end; p = next) {
-                v = *p;
-                next = runEnd(p, end);
-                auto left = static_cast<std::uint32_t>(next - p) - 1;
-                const std::uint32_t slot = m_table.findSlot(m_current, v);
-                if (const std::uint32_t code = m_table.slotCode(slot)) {
-                    m_current = code;
-                    m_repeatLength = 0;
-                } else {
-                    m_packer.put(m_current, m_width);
-                    m_table.addSlot(slot, m_current, v, m_nextCode);
-                    if (!assigned(v, left))
-                        break;
-                }
-                if (!extendByRun(v, left))
-                    break;
-            }
-            if (p == end) {
-                m_packer.put(m_current, m_width);
-                break;
-            }
-            p = next;
-        }
-        m_packer.put(EndOfInformation, m_width);
-    }
+    int width = FirstWidth;
+    std::uint32_t growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
+    std::uint32_t nextCode = FirstCode;
+    std::uint32_t current = EmptyString;
+    std::uint32_t repeatLength = 0; // n when the current string is one value n times, else 0
 
-private:
-    // The current string, which ends with v, extended by `left` more pixels of v. False
-    // when the table was reset on the last of them, so that the next pixel begins a string.
-    bool extendByRun(std::uint32_t v, std::uint32_t left)
-    {
-        while (left > 0) {
-            if (m_repeatLength > 0) {
-                // The current string is v repeated: go along the known repeats.
-                const std::uint32_t known = m_table.knownRepeat(v);
-                if (m_repeatLength + left <= known) {
-                    m_repeatLength += left;
-                    m_current = m_table.repeat(v, m_repeatLength);
-                    return true;
-                }
-                // Up to the longest known repeat; one pixel more makes a new string.
-                left -= known - m_repeatLength + 1;
-                m_packer.put(m_table.repeat(v, known), m_width);
-                m_table.addRepeat(v, m_nextCode);
-            } else {
-                --left;
-                if (const std::uint32_t code = m_table.sameChild(m_current)) {
-                    m_current = code;
-                    continue;
-                }
-                m_packer.put(m_current, m_width);
-                m_table.addSameChild(m_current, m_nextCode);
-            }
-            if (!assigned(v, left))
-                return false;
-        }
-        return true;
-    }
-
-    // After a code has been assigned for a string that ended in v, v alone is the current
-    // string. The width grows past 2^width; once the last code is assigned, v goes out and
-    // then Clear, and the table starts afresh, the next pixel beginning a new string: one
-    // of the `left` pixels of v still to come, or else the next run's first pixel (false).
-    bool assigned(std::uint32_t v, std::uint32_t &left)
-    {
-        const std::uint32_t code = m_nextCode++;
-        m_current = v;
-        m_repeatLength = 1;
-        if (code < m_growAt) [[likely]]
-            return true;
-        if (code == LastCode) {
-            m_packer.put(v, m_width);
-            m_packer.put(ClearCode, m_width);
-            m_table.clear();
-            m_width = FirstWidth;
-            m_nextCode = FirstCode;
-            m_growAt = 1u << FirstWidth;
+    // After the code nextCode - 1 has been assigned past growAt, for a string that ended in
+    // v, v alone being the current string: the width grows; or, once the last code is
+    // assigned, v goes out and then Clear, and the table starts afresh, the next pixel
+    // beginning a new string: one of the `left` pixels of v still to come, or else the next
+    // run's first pixel (false).
+    const auto grown = [&](std::uint32_t v, std::uint32_t &left) {
+        if (nextCode - 1 == LastCode) {
+            put(v, width);
+            put(ClearCode, width);
+            table.clear(nextCode);
+            width = FirstWidth;
+            nextCode = FirstCode;
+            growAt = 1u << FirstWidth;
             if (left == 0)
                 return false;
             --left; // v begins the new string
         } else {
-            ++m_width;
-            m_growAt = m_width < LastWidth ? 1u << m_width : LastCode;
+            ++width;
+            growAt = width < LastWidth ? 1u << width : LastCode;
         }
         return true;
-    }
+    };
 
-    CodePacker &m_packer;
-    CodeTable &m_table;
-    int m_width = FirstWidth;
-    std::uint32_t m_growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
-    std::uint32_t m_nextCode = FirstCode;
-    std::uint32_t m_current = 0;
-    std::uint32_t m_repeatLength = 0; // n when the current string is one value n times, else 0
-};
+    // The current string, which ends with v, extended by `left` more pixels of v, at least
+    // one. False when the table was reset on the last of them, so that the next pixel
+    // begins a string. A string that is not a repeat goes along its same children pixel by
+    // pixel; from the first one that is not known, v alone is the current string, and the
+    // rest go along the repeats of v.
+    const auto extendByRun = [&](std::uint32_t v, std::uint32_t left) {
+        if (repeatLength == 0) {
+            for (;;) {
+                --left;
+                const std::uint32_t child = table.sameChild(current);
+                if (child == 0)
+                    break;
+                current = child;
+                if (left == 0)
+                    return true;
+            }
+            put(current, width);
+            table.addSameChild(current, nextCode);
+            table.noteNoSlot(nextCode);
+            ++nextCode;
+            current = v;
+            repeatLength = 1;
+            if (nextCode > growAt && !grown(v, left)) [[unlikely]]
+                return false;
+        }
+        while (left > 0) {
+            // The current string is v repeated: go along the known repeats.
+            const std::uint32_t known = table.knownRepeat(v);
+            if (repeatLength + left <= known) {
+                repeatLength += left;
+                current = table.repeat(v, repeatLength);
+                return true;
+            }
+            // Up to the longest known repeat; one pixel more makes a new string.
+            left -= known - repeatLength + 1;
+            put(table.repeat(v, known), width);
+            table.addRepeat(v, nextCode);
+            table.noteNoSlot(nextCode);
+            ++nextCode;
+            current = v;
+            repeatLength = 1;
+            if (nextCode > growAt && !grown(v, left)) [[unlikely]]
+                return false;
+        }
+        return true;
+    };
+
+    put(ClearCode, width);
+    // The pixels go by runs of one value. The first pixel of a run differs from the current
+    // string's last one; the others extend a string that ends with the run's value.
+    while (p != end) {
+        const std::uint32_t v = *p;
+        const std::uint8_t *const next = runEnd(p, end);
+        auto left = static_cast<std::uint32_t>(next - p) - 1;
+        p = next;
+        // Whether the string is known is anyone's guess in a noisy picture, so both
+        // outcomes are worked out without a jump: an unknown string puts the current code,
+        // fills the empty slot and takes the next code; a known one puts no bits, writes
+        // back what the slot held and takes no code.
+        const CodeTable::Probe probe = table.find(current, v);
+        const std::uint32_t unknown = probe.held == 0 ? ~0u : 0; // all ones or none
+        out.put(current & unknown, width & static_cast<int>(unknown));
+        table.store(probe.slot, probe.held | (CodeTable::entry(current, v, nextCode) & unknown), nextCode);
+        nextCode += unknown & 1;
+        current = CodeTable::codeOf(probe.held) | (v & unknown);
+        repeatLength = current < 256 ? 1 : 0; // one pixel alone, else a string of several
+        roomLeft();
+        if (nextCode > growAt && !grown(v, left)) [[unlikely]] {
+            current = EmptyString;
+            continue;
+        }
+        if (left > 0 && !extendByRun(v, left))
+            current = EmptyString;
+    }
+    if (current != EmptyString)
+        put(current, width);
+    put(EndOfInformation, width);
+    packer.resume(out);
+}
 
 } // namespace
 
@@ -267,8 +289,7 @@ void appendLzw(std::vector<std::uint8_t> &stream, const IndexedPicture &picture)
     stream.push_back(MinimumCodeSize);
     CodePacker packer(stream);
     const auto table = std::make_unique<CodeTable>();
-    LzwCoder coder(packer, *table);
-    coder.encode(picture.indexes.data(), picture.indexes.data() + picture.indexes.size());
+    encode(packer, *table, picture.indexes.data(), picture.indexes.data() + picture.indexes.size());
     packer.finish();
 }
 
