@@ -130,7 +130,7 @@ private slots:
 
     // The keyboard way to the About box, and so to everything: F10 or Alt alone takes the
     // keyboard to the menu bar, Down opens the window menu, Up and Enter choose its last
-    // entry. The keys go through the X server, where a window manager sees them first.
+    // entry. The keys go through the system's input, where a window manager sees them first.
     void keyboardReachesTheAboutBox_data()
     {
         QTest::addColumn<QStringList>("toMenuBar");
@@ -143,15 +143,15 @@ private slots:
         QFETCH(QStringList, toMenuBar);
         TestProgram program;
         program.show();
-        XInput::key(toMenuBar);
+        SystemInput::key(toMenuBar);
         QMenuBar *bar = program.form->menuBar();
         QTRY_COMPARE(bar->activeAction(), program.form->windowMenu->menuAction());
-        XInput::key("Down");
+        SystemInput::key("Down");
         QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
-        XInput::key(QStringList{"Up", "Return"});
+        SystemInput::key(QStringList{"Up", "Return"});
         QTRY_VERIFY(program.aboutBox->isVisible());
         QTRY_VERIFY(program.aboutBox->isActiveWindow());
-        XInput::key("Return");
+        SystemInput::key("Return");
         QTRY_VERIFY(program.form->mmOpen->isEnabled());
         QVERIFY(!program.aboutBox->isVisible());
         // And on to Data with its access key, once the main window has the keyboard back.
@@ -161,7 +161,7 @@ private slots:
             *opened = true;
             dialog->reject();
         });
-        XInput::key("alt+d");
+        SystemInput::key("alt+d");
         QTRY_VERIFY(*opened);
     }
 
@@ -172,13 +172,13 @@ private slots:
         TestProgram program;
         program.show();
         QMenu *menu = program.form->windowMenu->menu();
-        XInput::key("alt+space");
+        SystemInput::key("alt+space");
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
-            QVERIFY2(windowManagerRuns(), "Alt+Space reached the program and did not open its window menu");
-            XInput::key("Escape"); // the window manager's own menu
+            QVERIFY2(SystemInput::windowManagerRuns(), "Alt+Space reached the program and did not open its window menu");
+            SystemInput::key("Escape"); // the window manager's own menu
             QSKIP("the window manager takes Alt+Space for its own menu");
         }
-        XInput::key(QStringList{"Up", "Return"});
+        SystemInput::key(QStringList{"Up", "Return"});
         QTRY_VERIFY(program.aboutBox->isVisible());
     }
 
@@ -189,13 +189,13 @@ private slots:
         QMenuBar *bar = program.form->menuBar();
         const QRect item = bar->actionGeometry(program.form->windowMenu->menuAction());
         QVERIFY(item.right() < bar->actionGeometry(program.form->mmOpen).left());
-        XInput::moveTo(bar->mapToGlobal(item.center()));
-        XInput::click();
+        SystemInput::moveTo(bar->mapToGlobal(item.center()));
+        SystemInput::click();
         QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
         // "Размер" is grey: the window's size is fixed.
         QCOMPARE(program.form->windowMenu->menu()->actions()[2]->text(), QString("Размер"));
         QVERIFY(!program.form->windowMenu->menu()->actions()[2]->isEnabled());
-        XInput::key("Escape");
+        SystemInput::key("Escape");
         QTRY_VERIFY(!program.form->windowMenu->menu()->isVisible());
     }
 
@@ -295,8 +295,8 @@ private slots:
         program.form->windowMenuCommand(1025);
         QTRY_VERIFY(!box.isMinimized());
         QTRY_VERIFY(box.isActiveWindow());
-        QTRY_VERIFY(XInput::hasKeyboard(box));
-        XInput::key("Return");
+        QTRY_VERIFY(hasKeyboard(box));
+        SystemInput::key("Return");
         QTRY_VERIFY(program.form->mmOpen->isEnabled());
     }
 
@@ -304,7 +304,7 @@ private slots:
     // size. Only a window manager gives a border to drag.
     void borderDragKeepsTheRestoredSize()
     {
-        if (!windowManagerRuns())
+        if (!SystemInput::windowManagerRuns())
             QSKIP("no window manager, no border to drag");
         TestProgram program;
         program.show();
@@ -314,11 +314,11 @@ private slots:
         const QRect frame = form.frameGeometry();
         // The bottom right corner of the frame, just outside the client area.
         const QPoint corner = frame.bottomRight() - QPoint(1, 1);
-        XInput::moveTo(corner);
-        QVERIFY(XInput::xdotool({"mousedown", "1"}));
-        XInput::moveTo(corner + QPoint(60, 40));
-        XInput::moveTo(corner + QPoint(120, 80));
-        QVERIFY(XInput::xdotool({"mouseup", "1"}));
+        SystemInput::moveTo(corner);
+        SystemInput::press();
+        SystemInput::moveTo(corner + QPoint(60, 40));
+        SystemInput::moveTo(corner + QPoint(120, 80));
+        SystemInput::release();
         QTest::qWait(300);
         QTRY_COMPARE(form.size(), restored);
         QCOMPARE(form.clientArea->viewport()->size(), QSize(1024, 730));
@@ -434,7 +434,7 @@ private slots:
                     seen << button->text();
             seen << dialog->findChild<QLabel *>("fileNameLabel")->text();
             seen << dialog->findChild<QLabel *>("lookInLabel")->text();
-            XInput::key("Escape");
+            SystemInput::key("Escape");
         });
         program.form->mmOpen->trigger();
         QTRY_VERIFY(!seen.isEmpty());
@@ -446,7 +446,7 @@ private slots:
         whenModal<QMessageBox>([asked](QMessageBox *box) {
             for (const QAbstractButton *button : box->buttons())
                 *asked << button->text();
-            XInput::key("Escape");
+            SystemInput::key("Escape");
         });
         askReplace(program.form.get(), ProgramTitle, "x.gif");
         QCOMPARE(asked->size(), 2);
