@@ -64,7 +64,7 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
     buildMenu();
     buildWorkArea();
     FormCreate();
-    resize(ClientSize + QSize(0, menuBar()->sizeHint().height()));
+    resize(restoredSize());
 }
 
 TForm1::~TForm1() = default;
@@ -211,13 +211,23 @@ void TForm1::resizeEvent(QResizeEvent *event)
 // a border drag gave it is undone instead.
 void TForm1::keepRestoredSize()
 {
-    const QSize restored = ClientSize + QSize(0, menuBar()->sizeHint().height());
+    const QSize restored = restoredSize();
     if (windowState() != Qt::WindowNoState || size() == restored)
         return;
     QTimer::singleShot(0, this, [this, restored] {
         if (windowState() == Qt::WindowNoState && size() != restored)
             resize(restored);
     });
+}
+
+QSize TForm1::restoredSize() const
+{
+    // The bar takes the height the main window's layout gives it at that width, which some
+    // styles make taller than its size hint (Windows' style keeps a line below it).
+    int bar = menuBar()->heightForWidth(ClientSize.width());
+    if (bar < 0)
+        bar = menuBar()->sizeHint().height();
+    return ClientSize + QSize(0, bar);
 }
 
 void TForm1::windowMenuCommand(unsigned value)

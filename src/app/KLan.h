@@ -87,6 +87,8 @@ private:
     void buildWorkArea();
     void showExamination(const Examination &examination);
     QString proposedName(const char *suffix) const;
+    // The window's size in the restored state: the design's client area below the menu bar.
+    QSize restoredSize() const;
     void keepRestoredSize();
     void fillScreenWithoutWindowManager();
 
