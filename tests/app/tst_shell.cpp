@@ -18,6 +18,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 class TestShell : public QObject
 {
     Q_OBJECT
@@ -126,6 +130,18 @@ private slots:
         QMenuBar *bar = program.form->menuBar();
         QCOMPARE(bar->actions().constFirst(), program.form->windowMenu->menuAction());
         QVERIFY(!program.form->windowMenu->menuAction()->icon().isNull());
+#ifdef _WIN32
+        // Windows' own menu of the window has the entry too, below a separator.
+        const HMENU system = ::GetSystemMenu(reinterpret_cast<HWND>(program.form->winId()), FALSE);
+        QVERIFY(system != nullptr);
+        const int count = ::GetMenuItemCount(system);
+        QVERIFY(count >= 2);
+        QCOMPARE(::GetMenuItemID(system, count - 1), UINT{1025});
+        wchar_t caption[64] = {};
+        QVERIFY(::GetMenuStringW(system, count - 1, caption, 64, MF_BYPOSITION) > 0);
+        QCOMPARE(QString::fromWCharArray(caption), QString("О программе"));
+        QVERIFY(::GetMenuState(system, count - 2, MF_BYPOSITION) & MF_SEPARATOR);
+#endif
     }
 
     // The keyboard way to the About box, and so to everything: F10 or Alt alone takes the
@@ -171,6 +187,14 @@ private slots:
     {
         TestProgram program;
         program.show();
+#ifdef _WIN32
+        // Windows opens the window's system menu, its first entry current; the last one is
+        // the program's.
+        SystemInput::key({"alt+space", "Up", "Return"}, 300);
+        QTRY_VERIFY(program.aboutBox->isVisible());
+        QVERIFY(!program.form->windowMenu->menu()->isVisible());
+        return;
+#endif
         QMenu *menu = program.form->windowMenu->menu();
         SystemInput::key("alt+space");
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
