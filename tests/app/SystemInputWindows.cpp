@@ -163,9 +163,17 @@ void moveTo(QPoint global)
     const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     QVERIFY(width > 0 && height > 0);
-    QVERIFY(send({{mouseEvent(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
-                              absolute(global.x(), left, width), absolute(global.y(), top, height))}},
-                 0));
+    // A mouse reports motion from pixel to pixel: the pointer comes to the point from the
+    // pixel before it on its way, rather than appearing there from afar (which Wine does not
+    // always report to a window that was not under the pointer before).
+    POINT from = {};
+    QVERIFY(::GetCursorPos(&from));
+    const auto towards = [](int to, int start) { return to == start ? to : to - (to > start ? 1 : -1); };
+    std::vector<Step> path;
+    for (const QPoint at : {QPoint(towards(global.x(), from.x), towards(global.y(), from.y)), global})
+        path.push_back({mouseEvent(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
+                                   absolute(at.x(), left, width), absolute(at.y(), top, height))});
+    QVERIFY(send(path, 8));
     // As xdotool's --sync: back once the system has the pointer there.
     QVERIFY2(QTest::qWaitFor(
                  [&] {
