@@ -81,8 +81,8 @@ class ReadOnlyFolder
 {
 public:
     explicit ReadOnlyFolder(const QString &path)
-        : m_path(QDir::toNativeSeparators(path).toStdWString()), m_ok(QDir().mkpath(path) && setAccess(Deny) &&
-                                                                       !canCreateIn(m_path))
+        : m_path(QDir::toNativeSeparators(path).toStdWString()),
+          m_ok(QDir().mkpath(path) && setAccess(Deny) && !canCreateIn(m_path))
     {
     }
     ~ReadOnlyFolder() { setAccess(Allow); }
@@ -111,10 +111,9 @@ private:
         PACL list = nullptr;
         if (::SetEntriesInAclW(access == Allow ? 1 : 2, entries, nullptr, &list) != ERROR_SUCCESS)
             return false;
-        const DWORD result =
-            ::SetNamedSecurityInfoW(m_path.data(), SE_FILE_OBJECT,
-                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                    nullptr, list, nullptr);
+        const DWORD result = ::SetNamedSecurityInfoW(m_path.data(), SE_FILE_OBJECT,
+                                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                     nullptr, nullptr, list, nullptr);
         ::LocalFree(list);
         return result == ERROR_SUCCESS;
     }

@@ -129,8 +129,7 @@ void replaceFile(const std::filesystem::path &fileName, std::string_view bytes)
     // carries them over.
     constexpr DWORD kept =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (exists && !link && (existing & kept) != 0 &&
-        !::SetFileAttributesW(temporary.path().c_str(), existing & kept))
+    if (exists && !link && (existing & kept) != 0 && !::SetFileAttributesW(temporary.path().c_str(), existing & kept))
         throw UserError(cannotCreate);
 
     // ReplaceFileW gives the new file the old one's rights and creation time; where it

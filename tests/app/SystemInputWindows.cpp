@@ -50,14 +50,14 @@ struct VirtualKey
 VirtualKey virtualKey(const QString &name)
 {
     static const QHash<QString, VirtualKey> named = {
-        {"Return", {VK_RETURN}},       {"Escape", {VK_ESCAPE}},        {"Tab", {VK_TAB}},
-        {"BackSpace", {VK_BACK}},      {"space", {VK_SPACE}},          {"Delete", {VK_DELETE, true}},
-        {"Insert", {VK_INSERT, true}}, {"Home", {VK_HOME, true}},      {"End", {VK_END, true}},
-        {"Prior", {VK_PRIOR, true}},   {"Page_Up", {VK_PRIOR, true}},  {"Next", {VK_NEXT, true}},
+        {"Return", {VK_RETURN}},        {"Escape", {VK_ESCAPE}},       {"Tab", {VK_TAB}},
+        {"BackSpace", {VK_BACK}},       {"space", {VK_SPACE}},         {"Delete", {VK_DELETE, true}},
+        {"Insert", {VK_INSERT, true}},  {"Home", {VK_HOME, true}},     {"End", {VK_END, true}},
+        {"Prior", {VK_PRIOR, true}},    {"Page_Up", {VK_PRIOR, true}}, {"Next", {VK_NEXT, true}},
         {"Page_Down", {VK_NEXT, true}}, {"Up", {VK_UP, true}},         {"Down", {VK_DOWN, true}},
-        {"Left", {VK_LEFT, true}},     {"Right", {VK_RIGHT, true}},    {"alt", {VK_MENU}},
-        {"Alt_L", {VK_MENU}},          {"ctrl", {VK_CONTROL}},         {"control", {VK_CONTROL}},
-        {"Control_L", {VK_CONTROL}},   {"shift", {VK_SHIFT}},          {"Shift_L", {VK_SHIFT}},
+        {"Left", {VK_LEFT, true}},      {"Right", {VK_RIGHT, true}},   {"alt", {VK_MENU}},
+        {"Alt_L", {VK_MENU}},           {"ctrl", {VK_CONTROL}},        {"control", {VK_CONTROL}},
+        {"Control_L", {VK_CONTROL}},    {"shift", {VK_SHIFT}},         {"Shift_L", {VK_SHIFT}},
         {"super", {VK_LWIN, true}},
     };
     if (const auto found = named.constFind(name); found != named.constEnd())

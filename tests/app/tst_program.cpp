@@ -116,7 +116,8 @@ void readRegistry(HKEY parent, const QString &path, QMap<QString, QByteArray> &v
         QByteArray data(qsizetype(size), '\0');
         nameLength = DWORD(std::size(name));
         ::RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size);
-        values.insert(path + "/" + QString::fromWCharArray(name, int(nameLength)), QByteArray::number(uint(type)) + ":" + data);
+        values.insert(path + "/" + QString::fromWCharArray(name, int(nameLength)),
+                      QByteArray::number(uint(type)) + ":" + data);
     }
     QStringList children;
     for (DWORD i = 0;; ++i) {
@@ -286,9 +287,10 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(filesBelow(home.path()), QStringList());
 #ifdef _WIN32
-        QEXPECT_FAIL("", "Qt's file dialogs keep their last folders in HKCU\\Software\\QtProject: the QSettings "
-                         "constructor they use always takes the registry on Windows, and Qt 6.4's Windows platform "
-                         "plugin cannot be built without QSettings",
+        QEXPECT_FAIL("",
+                     "Qt's file dialogs keep their last folders in HKCU\\Software\\QtProject: the QSettings "
+                     "constructor they use always takes the registry on Windows, and Qt 6.4's Windows platform "
+                     "plugin cannot be built without QSettings",
                      Continue);
         QCOMPARE(toolkitSettings(), settingsBefore);
 #endif

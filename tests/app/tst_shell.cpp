@@ -198,7 +198,8 @@ private slots:
         QMenu *menu = program.form->windowMenu->menu();
         SystemInput::key("alt+space");
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
-            QVERIFY2(SystemInput::windowManagerRuns(), "Alt+Space reached the program and did not open its window menu");
+            QVERIFY2(SystemInput::windowManagerRuns(),
+                     "Alt+Space reached the program and did not open its window menu");
             SystemInput::key("Escape"); // the window manager's own menu
             QSKIP("the window manager takes Alt+Space for its own menu");
         }
