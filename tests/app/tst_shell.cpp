@@ -224,6 +224,33 @@ private slots:
         QTRY_VERIFY(!program.form->windowMenu->menu()->isVisible());
     }
 
+    // The current menu bar item keeps a readable caption: the style's mark of the current
+    // item and the caption's colour stand apart on the screen.
+    void currentMenuBarItemShowsItsCaption()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QMenuBar *bar = program.form->menuBar();
+        bar->setActiveAction(program.form->mmOpen);
+        QTRY_COMPARE(bar->activeAction(), program.form->mmOpen);
+        QTest::qWait(200);
+        // The caption's part of the item, right of its 16-pixel picture, inside its frame.
+        const QRect item = bar->actionGeometry(program.form->mmOpen);
+        const QRect caption = QRect(bar->mapToGlobal(item.topLeft()), item.size()).adjusted(24, 3, -3, -3);
+        const QImage shot = program.form->screen()
+                                ->grabWindow(0, caption.x(), caption.y(), caption.width(), caption.height())
+                                .toImage();
+        const int ground = qGray(shot.pixel(shot.width() - 1, shot.height() / 2));
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (std::abs(qGray(shot.pixel(x, y)) - ground) > 96)
+                    ++inked;
+        QVERIFY2(inked >= 10, qPrintable(QString("%1 pixels of the caption stand out").arg(inked)));
+        bar->setActiveAction(nullptr);
+    }
+
     void standardEntriesActOnTheWindow()
     {
         TestProgram program;
