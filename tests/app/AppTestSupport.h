@@ -83,7 +83,7 @@ struct TestProgram
 // then starts what opens it). The timer polls, since the modal loop only starts later.
 template <typename T> void whenModal(std::function<void(T *)> action, int timeoutMs = 20000)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp); // ended with the program if it never finds what it waits for
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     timer->setInterval(20);
@@ -158,7 +158,7 @@ inline std::vector<std::shared_ptr<SeenMessage>> catchMessageBoxes(QList<QMessag
     };
     auto state = std::make_shared<State>();
     state->started.start();
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp); // ended with the program if it never finds what it waits for
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, state, answers, seen, timeoutMs] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
