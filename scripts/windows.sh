@@ -127,9 +127,23 @@ export WINEPREFIX=$build/wine
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer dialogs
+# The tests run as an ordinary user, as Windows programs do: Wine keeps a folder's access
+# rights as its Unix mode, which stops every user but root. Run as root, the script has them
+# run by a system user of their own, who owns the build folder (CTest writes its logs there)
+# and the Wine prefix.
+as_tester=()
+if [[ $(id -u) -eq 0 ]]; then
+    tester=tqan-wine
+    id "$tester" >/dev/null 2>&1 ||
+        useradd --system --create-home --home-dir "/var/lib/$tester" --shell /usr/sbin/nologin "$tester"
+    [[ -d $WINEPREFIX && $(stat -c %U "$WINEPREFIX") != "$tester" ]] && rm -rf "$WINEPREFIX"
+    chown -R "$tester:" "$build"
+    as_tester=(setpriv "--reuid=$tester" "--regid=$tester" --init-groups
+               env "HOME=/var/lib/$tester" "USER=$tester" "LOGNAME=$tester")
+fi
 started=()
 stop_all() {
-    wineserver -k 2>/dev/null || true
+    "${as_tester[@]}" wineserver -k 2>/dev/null || true
     for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_all EXIT
@@ -147,20 +161,22 @@ openbox >/dev/null 2>&1 &
 started+=($!)
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    wineboot --init >/dev/null 2>&1
+    "${as_tester[@]}" wineboot --init >/dev/null 2>&1
     # A new prefix finishes its set-up in the background; until then it shows no window.
-    wineserver -w
+    "${as_tester[@]}" wineserver -w
 fi
 # The server and Wine's background services start now, outside CTest: a service started by
 # the first test would keep CTest's output pipe open until it ends by itself. Wine passes no
 # QT_* variable from Linux, so Qt Test's one setting goes into the prefix's environment: it
 # writes to the console only when told that stderr is one.
-wineserver -p
-wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f >/dev/null 2>&1 </dev/null
+"${as_tester[@]}" wineserver -p
+"${as_tester[@]}" wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f >/dev/null 2>&1 </dev/null
 
 cd "$build"
 # Wine says at every start that it cannot read the root device's volume label; nothing uses it.
-ctest --output-on-failure --timeout 300 2>&1 | grep -v 'FS volume label and serial are not available'
+started_tests=$SECONDS
+"${as_tester[@]}" ctest --output-on-failure --timeout 300 2>&1 | grep -v 'FS volume label and serial are not available'
+echo "Tests under Wine: $((SECONDS - started_tests)) s"
 
 # --- The portable zip -----------------------------------------------------------------
 step "Packing $build/TQAnalysis-win64.zip"

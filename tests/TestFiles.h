@@ -11,7 +11,11 @@
 
 #include <type_traits>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <aclapi.h>
+#else
 #include <sys/mount.h>
 #include <unistd.h>
 #endif
@@ -68,39 +72,81 @@ public:
     SmallFileSystem &operator=(const SmallFileSystem &) = delete;
 };
 
+#ifdef _WIN32
+// A folder whose files cannot be created: its access list denies the user adding files and
+// folders to it, as Windows keeps users out of a folder not theirs. (Wine applies the list
+// as the folder's Unix mode, which stops anyone but root.) ok() says whether a file in it
+// is refused.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path)
+        : m_path(QDir::toNativeSeparators(path).toStdWString()),
+          m_ok(QDir().mkpath(path) && setAccess(Deny) && !canCreateIn(m_path))
+    {
+    }
+    ~ReadOnlyFolder() { setAccess(Allow); }
+    bool ok() const { return m_ok; }
+    static bool possible() { return true; }
+    static const char *reason() { return "a folder's access list does not keep this user out"; }
+
+private:
+    enum Access { Deny, Allow };
+
+    // Replaces the folder's access list by one entry for the current user: everything, or
+    // reading and listing only.
+    bool setAccess(Access access)
+    {
+        EXPLICIT_ACCESSW entries[2] = {};
+        wchar_t user[] = L"CURRENT_USER";
+        for (EXPLICIT_ACCESSW &entry : entries) {
+            entry.grfInheritance = NO_INHERITANCE;
+            entry.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+            entry.Trustee.ptstrName = user;
+        }
+        entries[0].grfAccessMode = GRANT_ACCESS;
+        entries[0].grfAccessPermissions = access == Allow ? GENERIC_ALL : GENERIC_READ | GENERIC_EXECUTE;
+        entries[1].grfAccessMode = DENY_ACCESS;
+        entries[1].grfAccessPermissions = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD;
+        PACL list = nullptr;
+        if (::SetEntriesInAclW(access == Allow ? 1 : 2, entries, nullptr, &list) != ERROR_SUCCESS)
+            return false;
+        const DWORD result = ::SetNamedSecurityInfoW(m_path.data(), SE_FILE_OBJECT,
+                                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                     nullptr, nullptr, list, nullptr);
+        ::LocalFree(list);
+        return result == ERROR_SUCCESS;
+    }
+
+    static bool canCreateIn(const std::wstring &folder)
+    {
+        const std::wstring probe = folder + L"\\probe";
+        const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        ::CloseHandle(file);
+        ::DeleteFileW(probe.c_str());
+        return true;
+    }
+
+    std::wstring m_path;
+    bool m_ok;
+};
+#else
 // A folder whose files cannot be created: mode 0555, or, for root (whom modes do not stop),
-// a read-only tmpfs mounted on it. Windows keeps no folder from being written by an
-// attribute, and Wine does not apply a folder's access rights.
+// a read-only tmpfs mounted on it.
 class ReadOnlyFolder
 {
 public:
     explicit ReadOnlyFolder(const QString &path)
         : m_path(path), m_created(QDir().mkpath(path)), m_mount(path, "size=16k", SmallFileSystem::ReadOnly),
-#ifdef _WIN32
-          m_ok(false)
-#else
           m_ok(m_mount.ok() || (::geteuid() != 0 && QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner)))
-#endif
     {
     }
     ~ReadOnlyFolder() { QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
     bool ok() const { return m_created && m_ok; }
-    static bool possible()
-    {
-#ifdef _WIN32
-        return false;
-#else
-        return true;
-#endif
-    }
-    static const char *reason()
-    {
-#ifdef _WIN32
-        return "Windows and Wine cannot make a read-only folder here (tested on Linux)";
-#else
-        return "cannot make a read-only folder here";
-#endif
-    }
+    static bool possible() { return true; }
+    static const char *reason() { return "cannot make a read-only folder here"; }
 
 private:
     QString m_path;
@@ -108,6 +154,7 @@ private:
     SmallFileSystem m_mount;
     bool m_ok;
 };
+#endif
 
 // For a test that needs such a folder: where one can be made and was not, the test fails;
 // where none can be made, it says why and skips (the case is covered where one can).

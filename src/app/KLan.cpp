@@ -36,7 +36,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
+// The window-menu entry that shows the About box.
+const QString AboutEntry = QStringLiteral("О программе");
 // How long after being maximised the window looks whether a window manager has done it.
 constexpr int MaximiseCheckMs = 200;
 
@@ -64,7 +70,7 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
     buildMenu();
     buildWorkArea();
     FormCreate();
-    resize(ClientSize + QSize(0, menuBar()->sizeHint().height()));
+    resize(restoredSize());
 }
 
 TForm1::~TForm1() = default;
@@ -156,7 +162,7 @@ FileDialog &TForm1::SaveDialog()
 
 void TForm1::FormCreate()
 {
-    windowMenu->appendEntry(QStringLiteral("О программе"), WindowCommand::AboutCommandId);
+    windowMenu->appendEntry(AboutEntry, WindowCommand::AboutCommandId);
     lineBuffer = std::make_unique<LineBuffer>();
     meAnalysis->clear();
     mmSave->setEnabled(false);
@@ -189,6 +195,34 @@ void TForm1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+#ifdef Q_OS_WIN
+bool TForm1::event(QEvent *event)
+{
+    // A new native window has the system's standard menu: the entry is appended to it.
+    if (event->type() == QEvent::WinIdChange && internalWinId() != 0) {
+        const HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(internalWinId()), FALSE);
+        if (menu != nullptr) {
+            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuW(menu, MF_STRING, WindowCommand::AboutCommandId,
+                          reinterpret_cast<const wchar_t *>(AboutEntry.utf16()));
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // The whole value is compared: Windows keeps its own bits in the lowest four of the
+    // standard commands. The message then goes on to the system's handling, which does
+    // nothing with it, as it does the standard entries.
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (eventType == "windows_generic_MSG" && msg->message == WM_SYSCOMMAND &&
+        msg->wParam == WindowCommand::AboutCommandId)
+        windowMenuCommand(WindowCommand::AboutCommandId);
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+#endif
+
 // Maximising is the window manager's work; where none runs, a maximised window would keep
 // its restored size. A window that the window manager has framed has its margins by now.
 void TForm1::fillScreenWithoutWindowManager()
@@ -211,13 +245,23 @@ void TForm1::resizeEvent(QResizeEvent *event)
 // a border drag gave it is undone instead.
 void TForm1::keepRestoredSize()
 {
-    const QSize restored = ClientSize + QSize(0, menuBar()->sizeHint().height());
+    const QSize restored = restoredSize();
     if (windowState() != Qt::WindowNoState || size() == restored)
         return;
     QTimer::singleShot(0, this, [this, restored] {
         if (windowState() == Qt::WindowNoState && size() != restored)
             resize(restored);
     });
+}
+
+QSize TForm1::restoredSize() const
+{
+    // The bar takes the height the main window's layout gives it at that width, which some
+    // styles make taller than its size hint (Windows' style keeps a line below it).
+    int bar = menuBar()->heightForWidth(ClientSize.width());
+    if (bar < 0)
+        bar = menuBar()->sizeHint().height();
+    return ClientSize + QSize(0, bar);
 }
 
 void TForm1::windowMenuCommand(unsigned value)

@@ -79,6 +79,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+#ifdef Q_OS_WIN
+    // Windows gives every window its system menu: the About entry goes there too, and its
+    // command comes back as WM_SYSCOMMAND.
+    bool event(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+#endif
 
 private:
     void FormCreate();
@@ -87,6 +93,8 @@ private:
     void buildWorkArea();
     void showExamination(const Examination &examination);
     QString proposedName(const char *suffix) const;
+    // The window's size in the restored state: the design's client area below the menu bar.
+    QSize restoredSize() const;
     void keepRestoredSize();
     void fillScreenWithoutWindowManager();
 

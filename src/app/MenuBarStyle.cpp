@@ -64,7 +64,11 @@ void MenuBarStyle::drawControl(ControlElement element, const QStyleOption *optio
     const QRect cell(r.left() + Gap, r.top() + (r.height() - Cell) / 2, Cell, Cell);
     item->icon.paint(painter, cell, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
     const QRect textRect(cell.right() + Gap, r.top(), r.right() - cell.right() - Gap, r.height());
+    // Fusion fills the current item with the highlight and writes on it in the highlighted
+    // text colour; the Windows styles mark it with a light frame and keep the text colour,
+    // as their own captions do.
     const bool selected = (item->state & State_Selected) && enabled;
+    const bool filled = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
     drawItemText(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item->palette, enabled,
-                 item->text, selected ? QPalette::HighlightedText : QPalette::ButtonText);
+                 item->text, selected && filled ? QPalette::HighlightedText : QPalette::ButtonText);
 }

@@ -145,6 +145,11 @@ std::string formatAxisValue(long double value, long double step, char decimalSep
     if (digits.size() <= static_cast<std::size_t>(decimals))
         digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
-    return (units < 0 ? "-" : "") + digits.substr(0, point) + cp1251ToUtf8(std::string_view(&decimalSeparator, 1)) +
-           digits.substr(point);
+    // Appended piece by piece: GCC 12 takes a string literal put before a temporary string
+    // for an overlapping copy and warns (-Wrestrict) in optimised builds.
+    std::string shown = units < 0 ? "-" : "";
+    shown += digits.substr(0, point);
+    shown += cp1251ToUtf8(std::string_view(&decimalSeparator, 1));
+    shown += digits.substr(point);
+    return shown;
 }

@@ -124,9 +124,26 @@ void replaceFile(const std::filesystem::path &fileName, std::string_view bytes)
         writeAll(file.get(), bytes);
     }
 
-    // ReplaceFileW gives the new file the old one's attributes, rights and creation time;
-    // where it cannot (a new name, a link, a file system without the call) the rename
-    // replaces the name alone. Either leaves the old content in place when it fails.
+    // The new file has the old one's attributes (hidden, system, archive, not indexed) from
+    // the start, whichever way it takes the name: neither the rename nor Wine's ReplaceFileW
+    // carries them over.
+    constexpr DWORD kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (exists && !link && (existing & kept) != 0 && !::SetFileAttributesW(temporary.path().c_str(), existing & kept))
+        throw UserError(cannotCreate);
+
+    // ReplaceFileW gives the new file the old one's rights and creation time; where it
+    // cannot (a new name, a link, a file system without the call) the rename replaces the
+    // name alone. Either leaves the old content in place when it fails.
+    // A target that another program holds open without letting it be deleted (an editor
+    // showing it) cannot be replaced: that is found out before ReplaceFileW, which under Wine
+    // leaves a file of its own in the folder when it fails on such a target.
+    if (exists && !link) {
+        Handle probe(::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (probe.get() == INVALID_HANDLE_VALUE)
+            throw UserError(cannotCreate);
+    }
     bool replaced = false;
     if (exists && !link)
         replaced =

@@ -1,13 +1,14 @@
 #pragma once
 
-// Helpers for tests that drive the real main window under an X server: a program laid out
-// in a folder of its own, keys and the pointer through the X server, and hands for the
+// Helpers for tests that drive the real main window on the desktop: a program laid out
+// in a folder of its own, keys and the pointer through the system's input, and hands for the
 // modal dialogs and message boxes it opens.
 
 #include "About.h"
 #include "FileDialogs.h"
 #include "KLan.h"
 #include "ProgramStart.h"
+#include "SystemInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,51 +26,8 @@
 #include <functional>
 #include <memory>
 
-// Keys and the pointer through the X server, as a user's keyboard and mouse deliver them:
-// the window manager sees them first and the window with the input focus gets them. The
-// event loop runs while they are sent.
-namespace XInput {
-
-inline bool xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted())
-        return false;
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
-        return false;
-    QCoreApplication::processEvents();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Keys by their X names, pressed one after another: "alt+space", "F10", "Return".
-inline void key(const QStringList &keys)
-{
-    QVERIFY2(xdotool(QStringList{"key", "--delay", "30"} + keys), qPrintable(keys.join(' ')));
-}
-inline void key(const QString &keys) { key(QStringList{keys}); }
-
-// Text typed key by key.
-inline void type(const QString &text) { QVERIFY(xdotool({"type", "--delay", "4", "--", text})); }
-
-// The pointer to a point of the screen, in the windows' global coordinates.
-inline void moveTo(QPoint global)
-{
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}));
-}
-
-inline void click(int button = 1) { QVERIFY(xdotool({"click", QString::number(button)})); }
-
-// Whether the X server gives the keyboard to `window` now, which can lag behind Qt's
-// taking it as active while a window manager still moves the focus.
-inline bool hasKeyboard(const QWidget &window)
-{
-    QProcess focus;
-    focus.start(QStringLiteral("xdotool"), {"getwindowfocus", "-f"});
-    return focus.waitForFinished() && focus.readAllStandardOutput().trimmed().toULongLong() == window.winId();
-}
-
-} // namespace XInput
+// Whether the system gives the keyboard to `window` now.
+inline bool hasKeyboard(const QWidget &window) { return SystemInput::hasKeyboard(window.winId()); }
 
 // The program as start-up makes it, with AppDir in a temporary folder that holds a copy of
 // the samples as Data/ and an empty Results/.
@@ -104,7 +61,7 @@ struct TestProgram
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QTRY_VERIFY(XInput::hasKeyboard(*form));
+        QTRY_VERIFY(hasKeyboard(*form));
     }
 
     // The About box confirmed, so that Data can be used.
@@ -114,7 +71,7 @@ struct TestProgram
         aboutBox->OKButton->click();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QTRY_VERIFY(XInput::hasKeyboard(*form));
+        QTRY_VERIFY(hasKeyboard(*form));
     }
 
     std::unique_ptr<QTemporaryDir> folder;
@@ -122,25 +79,17 @@ struct TestProgram
     std::unique_ptr<TAboutBox> aboutBox;
 };
 
-// Whether a window manager runs on the display.
-inline bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
-}
-
 // Runs `action` on the first modal widget of type T once it is shown and active (the caller
 // then starts what opens it). The timer polls, since the modal loop only starts later.
 template <typename T> void whenModal(std::function<void(T *)> action, int timeoutMs = 20000)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp); // ended with the program if it never finds what it waits for
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action, started, timeoutMs] {
         auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (widget != nullptr && widget->isVisible() && widget->isActiveWindow() && XInput::hasKeyboard(*widget)) {
+        if (widget != nullptr && widget->isVisible() && widget->isActiveWindow() && hasKeyboard(*widget)) {
             timer->stop();
             timer->deleteLater();
             action(widget);
@@ -155,16 +104,16 @@ template <typename T> void whenModal(std::function<void(T *)> action, int timeou
 }
 
 // Types a file name into a file dialog's name field and presses Enter, as a user does:
-// through the X server, key by key, the name completion's list opening as it goes.
+// through the system's input, key by key, the name completion's list opening as it goes.
 inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
 {
     auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
     QVERIFY(field != nullptr);
     QTRY_VERIFY(field->hasFocus());
-    XInput::key(QStringList{"ctrl+a", "BackSpace"});
-    XInput::type(name);
+    SystemInput::key(QStringList{"ctrl+a", "BackSpace"});
+    SystemInput::type(name);
     QTRY_COMPARE(field->text(), name);
-    XInput::key("Return");
+    SystemInput::key("Return");
 }
 
 // Chooses Data in the menu bar and, in the dialog it opens, does what `inDialog` does.
@@ -193,7 +142,7 @@ struct SeenMessage
 };
 
 // Answers the next message boxes, one after another, with the given buttons, pressing
-// them through the X server (the button takes the keyboard as a user's Tab would put it
+// them through the system's input (the button takes the keyboard as a user's Tab would put it
 // there; Space presses it). What each box said is filled in when it is answered.
 [[nodiscard]] inline std::vector<std::shared_ptr<SeenMessage>>
 catchMessageBoxes(QList<QMessageBox::StandardButton> answers, int timeoutMs = 20000)
@@ -221,7 +170,7 @@ catchMessageBoxes(QList<QMessageBox::StandardButton> answers, int timeoutMs = 20
         }
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         const bool fresh = box != nullptr && !state->handled.contains(box) && box->isVisible() &&
-                           box->isActiveWindow() && XInput::hasKeyboard(*box);
+                           box->isActiveWindow() && hasKeyboard(*box);
         if (fresh && state->next < answers.size()) {
             state->handled << box;
             SeenMessage &message = *seen[static_cast<std::size_t>(state->next)];
@@ -239,7 +188,7 @@ catchMessageBoxes(QList<QMessageBox::StandardButton> answers, int timeoutMs = 20
             message.seen = true;
             if (QAbstractButton *button = box->button(answer)) {
                 button->setFocus(Qt::TabFocusReason);
-                XInput::key("space");
+                SystemInput::key("space");
             }
         } else if (state->started.elapsed() > timeoutMs) {
             timer->stop();

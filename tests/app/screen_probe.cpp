@@ -54,8 +54,8 @@ private slots:
         // The wheel over the chart scrolls the client area down.
         TChart *chart = form.Chart5sec;
         if (area.verticalScrollBar()->maximum() > 0) {
-            XInput::moveTo(chart->mapToGlobal(QPoint(500, 100)));
-            QVERIFY(XInput::xdotool({"click", "--repeat", "3", "5"}));
+            SystemInput::moveTo(chart->mapToGlobal(QPoint(500, 100)));
+            SystemInput::wheelDown(3);
             QTRY_VERIFY(area.verticalScrollBar()->value() > 0);
         }
         // Scrolled to its end, the last pixels of the pane are on the screen.

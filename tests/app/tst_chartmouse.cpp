@@ -26,8 +26,8 @@ std::unique_ptr<TestProgram> programWithSample()
     return program;
 }
 
-// Moves the real pointer, so that the X server reports the move as it would a user's.
-void pointAt(TChart *chart, QPoint at) { QCursor::setPos(chart->mapToGlobal(at)); }
+// Moves the real pointer through the system's input, so that the move arrives as a user's.
+void pointAt(TChart *chart, QPoint at) { SystemInput::moveTo(chart->mapToGlobal(at)); }
 
 QPoint marker(TChart *chart, int index)
 {

@@ -96,7 +96,7 @@ private slots:
         QVERIFY(QApplication::activePopupWidget() == nullptr);
         for (const QWidget *window : QApplication::topLevelWidgets())
             QVERIFY2(window == &form || !window->isVisible(), qPrintable(window->metaObject()->className()));
-        QTRY_VERIFY(XInput::hasKeyboard(form));
+        QTRY_VERIFY(hasKeyboard(form));
         QVERIFY(form.mmSave->isEnabled());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QCOMPARE(form.SubjectCode, std::string("1047"));

@@ -1,18 +1,149 @@
 // The built program as a new user meets it: started from its folder with the samples beside
-// it and a home of its own, driven only through the X server by keys and the pointer, and
-// judged by what it puts on the screen and into files.
+// it and a home of its own, driven only through the system's input by keys and the pointer,
+// and judged by what it puts on the screen and into files.
 
+#include "SystemInput.h"
 #include "TestFiles.h"
 #include "export/GifTestSupport.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef _WIN32
+#include <QImage>
+#include <QMap>
+
+#include <windows.h>
+#endif
 
 namespace {
 
 const QString Sample = "Petrova 1047 - 12 answers (decimal point).txt";
+
+void keys(const QStringList &names) { SystemInput::key(names, 60); }
+
+#ifdef _WIN32
+const QString Executable = QStringLiteral("tqan.exe");
+
+// The first visible top-level window whose title matches, 0 when there is none.
+WId visibleWindowNamed(const QString &pattern)
+{
+    struct Search
+    {
+        QRegularExpression title;
+        HWND found = nullptr;
+    } search{QRegularExpression(pattern)};
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto &search = *reinterpret_cast<Search *>(parameter);
+            wchar_t title[512] = {};
+            if (!::IsWindowVisible(window) || ::GetWindowTextW(window, title, int(std::size(title))) == 0)
+                return TRUE;
+            if (!search.title.match(QString::fromWCharArray(title)).hasMatch())
+                return TRUE;
+            search.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return reinterpret_cast<WId>(search.found);
+}
+
+// Maximised, as Windows has it: the zoomed state, and the client area over the whole width
+// of the work area of its monitor, down to its bottom (the frame's edges lie beyond).
+bool maximised(WId id)
+{
+    const HWND window = reinterpret_cast<HWND>(id);
+    if (!::IsZoomed(window))
+        return false;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return false;
+    RECT client = {};
+    ::GetClientRect(window, &client);
+    POINT topLeft = {client.left, client.top};
+    POINT bottomRight = {client.right, client.bottom};
+    ::ClientToScreen(window, &topLeft);
+    ::ClientToScreen(window, &bottomRight);
+    const RECT &work = monitor.rcWork;
+    return topLeft.x == work.left && bottomRight.x == work.right && bottomRight.y == work.bottom &&
+           topLeft.y > work.top;
+}
+
+// The pointer to a point of the window's client area.
+void pointInto(WId id, QPoint at)
+{
+    POINT point = {at.x(), at.y()};
+    QVERIFY(::ClientToScreen(reinterpret_cast<HWND>(id), &point));
+    SystemInput::moveTo(QPoint(point.x, point.y));
+}
+
+// The whole screen as a picture file, for a look at a run.
+void saveScreenshot(const QString &path)
+{
+    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+             ::GetSystemMetrics(SM_YVIRTUALSCREEN), SRCCOPY);
+    ::SelectObject(memory, previous);
+    QImage::fromHBITMAP(bitmap).save(path);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
+
+// Every value below a key of the user's part of the registry, by its path, with its type
+// and data; empty where the key is missing.
+void readRegistry(HKEY parent, const QString &path, QMap<QString, QByteArray> &values)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(parent, reinterpret_cast<const wchar_t *>(path.utf16()), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[16384];
+        DWORD nameLength = DWORD(std::size(name));
+        DWORD type = 0;
+        DWORD size = 0;
+        if (::RegEnumValueW(key, i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        QByteArray data(qsizetype(size), '\0');
+        nameLength = DWORD(std::size(name));
+        ::RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size);
+        values.insert(path + "/" + QString::fromWCharArray(name, int(nameLength)),
+                      QByteArray::number(uint(type)) + ":" + data);
+    }
+    QStringList children;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameLength = DWORD(std::size(name));
+        if (::RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        children << QString::fromWCharArray(name, int(nameLength));
+    }
+    ::RegCloseKey(key);
+    for (const QString &child : children) {
+        values.insert(path + "\\" + child, QByteArray());
+        readRegistry(parent, path + "\\" + child, values);
+    }
+}
+
+// What the user's part of the registry holds for Qt's own settings (the file dialogs'
+// last folders and views), which a program that keeps no settings leaves alone.
+QMap<QString, QByteArray> toolkitSettings()
+{
+    QMap<QString, QByteArray> values;
+    readRegistry(HKEY_CURRENT_USER, QStringLiteral("Software\\QtProject"), values);
+    return values;
+}
+#else
+const QString Executable = QStringLiteral("tqan");
 
 QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 30000)
 {
@@ -23,30 +154,41 @@ QByteArray run(const QString &program, const QStringList &arguments, int timeout
     return process.readAllStandardOutput();
 }
 
-void keys(const QStringList &names)
+WId visibleWindowNamed(const QString &pattern)
 {
-    QVERIFY(QProcess::execute("xdotool", QStringList{"key", "--delay", "60"} + names) == 0);
-}
-void type(const QString &text) { QVERIFY(QProcess::execute("xdotool", {"type", "--delay", "4", "--", text}) == 0); }
-
-// The id of the visible window whose title matches, once there is one.
-QString windowNamed(const QString &pattern, int timeoutMs = 20000)
-{
-    QString id;
-    const bool found = QTest::qWaitFor(
-        [&] {
-            id =
-                QString::fromLatin1(run("xdotool", {"search", "--onlyvisible", "--name", pattern})).section('\n', 0, 0);
-            return !id.isEmpty();
-        },
-        timeoutMs);
-    return found ? id : QString();
+    return run("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n').value(0).toULongLong();
 }
 
-// The window with the keyboard focus, as the X server has it.
-QString focused() { return QString::fromLatin1(run("xdotool", {"getwindowfocus"}).trimmed()); }
+bool maximised(WId id)
+{
+    const QString window = QString::number(id);
+    if (SystemInput::windowManagerRuns()) {
+        const QByteArray state = run("xprop", {"-id", window, "_NET_WM_STATE"});
+        return state.contains("_NET_WM_STATE_MAXIMIZED_HORZ") && state.contains("_NET_WM_STATE_MAXIMIZED_VERT");
+    }
+    QByteArray screen = run("xdotool", {"getdisplaygeometry"}).trimmed();
+    screen.replace(' ', 'x');
+    return run("xdotool", {"getwindowgeometry", window}).split('\n').value(2).trimmed() == "Geometry: " + screen;
+}
 
-bool windowManagerRuns() { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }
+void pointInto(WId id, QPoint at)
+{
+    QVERIFY(QProcess::execute("xdotool", {"mousemove", "--sync", "--window", QString::number(id),
+                                          QString::number(at.x()), QString::number(at.y())}) == 0);
+}
+
+void saveScreenshot(const QString &path)
+{
+    QProcess::execute("sh", {"-c", "xwd -root -silent | convert xwd:- '" + path + "'"});
+}
+#endif
+
+// The visible window whose title matches, once there is one; 0 when none came.
+WId windowNamed(const QString &pattern, int timeoutMs = 20000)
+{
+    WId id = 0;
+    return QTest::qWaitFor([&] { return (id = visibleWindowNamed(pattern)) != 0; }, timeoutMs) ? id : 0;
+}
 
 // Files anywhere below a folder.
 QStringList filesBelow(const QString &folder)
@@ -69,11 +211,14 @@ private slots:
     {
         // The program laid out as a user gets it: the executable with Data/ and Results/.
         QTemporaryDir place, home;
-        QVERIFY(QFile::copy(TQ_BIN_DIR "/tqan", place.filePath("tqan")));
-        QVERIFY(QFile::setPermissions(place.filePath("tqan"), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::copy(TQ_BIN_DIR "/" + Executable, place.filePath(Executable)));
+        QVERIFY(QFile::setPermissions(place.filePath(Executable), QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QDir(place.path()).mkpath("Data"));
         QVERIFY(QDir(place.path()).mkpath("Results"));
         QVERIFY(QFile::copy(TQ_SAMPLES_DIR "/" + Sample, place.filePath("Data/" + Sample)));
+#ifdef _WIN32
+        const QMap<QString, QByteArray> settingsBefore = toolkitSettings();
+#endif
 
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -82,52 +227,43 @@ private slots:
         environment.remove("XDG_DATA_HOME");
         environment.remove("XDG_CACHE_HOME");
         program.setProcessEnvironment(environment);
-        program.start(place.filePath("tqan"), {});
+        program.start(place.filePath(Executable), {});
         QVERIFY(program.waitForStarted());
 
         // It opens maximised.
-        const QString main = windowNamed("^VORKA.TQ - ");
-        QVERIFY2(!main.isEmpty(), "the main window did not appear");
-        if (windowManagerRuns()) {
-            QTRY_VERIFY(run("xprop", {"-id", main, "_NET_WM_STATE"}).contains("_NET_WM_STATE_MAXIMIZED_HORZ"));
-            QVERIFY(run("xprop", {"-id", main, "_NET_WM_STATE"}).contains("_NET_WM_STATE_MAXIMIZED_VERT"));
-        } else {
-            QByteArray screen = run("xdotool", {"getdisplaygeometry"}).trimmed();
-            screen.replace(' ', 'x');
-            QTRY_COMPARE(run("xdotool", {"getwindowgeometry", main}).split('\n').value(2).trimmed(),
-                         "Geometry: " + screen);
-        }
+        const WId main = windowNamed("^VORKA.TQ - ");
+        QVERIFY2(main != 0, "the main window did not appear");
+        QTRY_VERIFY(maximised(main));
 
         // About, by keyboard: the window menu is the first item of the menu bar.
-        QTRY_VERIFY(focused() == main);
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"F10", "Down", "Up", "Return"});
-        const QString about = windowNamed("^О программе$");
-        QVERIFY2(!about.isEmpty(), "the About box did not appear");
+        QVERIFY2(windowNamed("^О программе$") != 0, "the About box did not appear");
         keys({"Return"});
-        QTRY_VERIFY(run("xdotool", {"search", "--onlyvisible", "--name", "^О программе$"}).isEmpty());
+        QTRY_VERIFY(visibleWindowNamed("^О программе$") == 0);
 
         // Data, with its access key, and a typed name.
-        QTRY_VERIFY(focused() == main);
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"alt+d"});
-        QVERIFY(!windowNamed("^Данные по методике").isEmpty());
-        type(place.filePath("Data/" + Sample));
+        QVERIFY(windowNamed("^Данные по методике") != 0);
+        SystemInput::type(QDir::toNativeSeparators(place.filePath("Data/" + Sample)));
         keys({"Return"});
-        QTRY_VERIFY(run("xdotool", {"search", "--onlyvisible", "--name", "^Данные по методике"}).isEmpty());
+        QTRY_VERIFY(visibleWindowNamed("^Данные по методике") == 0);
 
         // The pointer over the chart, then both saves with the proposed names.
-        QTRY_VERIFY(focused() == main);
-        QVERIFY(QProcess::execute("xdotool", {"mousemove", "--window", main, "500", "200"}) == 0);
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
+        pointInto(main, QPoint(500, 200));
         keys({"alt+s", "a"});
-        QVERIFY(!windowNamed("^Запись результатов анализа").isEmpty());
+        QVERIFY(windowNamed("^Запись результатов анализа") != 0);
         keys({"Return"});
         const QString text = place.filePath("Results/1047 TQ.txt");
         QTRY_VERIFY(QFileInfo(text).size() > 0);
         QVERIFY(contents(text).startsWith("\xcc\xe5\xf2\xee\xe4\xe8\xea\xe0")); // "Методика"
         QVERIFY(contents(text).endsWith("\r\n"));
 
-        QTRY_VERIFY(focused() == main);
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"alt+s", "c"});
-        QVERIFY(!windowNamed("^Запись времени ответов").isEmpty());
+        QVERIFY(windowNamed("^Запись времени ответов") != 0);
         keys({"Return"});
         const QString picture = place.filePath("Results/1047 TQ.gif");
         QTRY_VERIFY(QFileInfo(picture).size() > 0);
@@ -138,16 +274,26 @@ private slots:
         QCOMPARE(gif.width, 1023);
         QCOMPARE(gif.height, 369);
 
-        if (const QByteArray path = qgetenv("TQ_SCREENSHOT_DESKTOP"); !path.isEmpty())
-            QProcess::execute("sh", {"-c", "xwd -root -silent | convert xwd:- '" + QString::fromLocal8Bit(path) + "'"});
+        if (const QString path = qEnvironmentVariable("TQ_SCREENSHOT_DESKTOP"); !path.isEmpty())
+            saveScreenshot(path);
 
-        // Closed from its window menu; nothing was written under the user's home.
-        QTRY_VERIFY(focused() == main);
+        // Closed from its window menu; nothing was written under the user's home (on
+        // Windows, nothing among the toolkit's settings in the registry either).
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"F10", "Down", "Up", "Up", "Return"}); // "Закрыть", above the separator and "О программе"
-        QVERIFY(program.waitForFinished(10000));
+        // (It may have ended while the keys were still being sent.)
+        QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(filesBelow(home.path()), QStringList());
+#ifdef _WIN32
+        QEXPECT_FAIL("",
+                     "Qt's file dialogs keep their last folders in HKCU\\Software\\QtProject: the QSettings "
+                     "constructor they use always takes the registry on Windows, and Qt 6.4's Windows platform "
+                     "plugin cannot be built without QSettings",
+                     Continue);
+        QCOMPARE(toolkitSettings(), settingsBefore);
+#endif
     }
 };
 

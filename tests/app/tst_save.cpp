@@ -49,9 +49,9 @@ std::shared_ptr<SeenDialog> save(QAction *item, const QString &name)
         seen->folder = dialog->directory().absolutePath();
         seen->name = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
         if (name.isEmpty())
-            XInput::key("Escape");
+            SystemInput::key("Escape");
         else if (name == ProposedName)
-            XInput::key("Return");
+            SystemInput::key("Return");
         else
             typeIntoFileDialog(dialog, name);
     });
@@ -397,7 +397,7 @@ private slots:
             QTRY_VERIFY(refused->seen);
             QTRY_VERIFY(dialog->isActiveWindow());
             dialogStayed = dialog->isVisible();
-            XInput::key("Escape");
+            SystemInput::key("Escape");
         });
         program->form->mmSaveAnalysis->trigger();
         QVERIFY(dialogStayed);

@@ -18,6 +18,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 class TestShell : public QObject
 {
     Q_OBJECT
@@ -126,11 +130,23 @@ private slots:
         QMenuBar *bar = program.form->menuBar();
         QCOMPARE(bar->actions().constFirst(), program.form->windowMenu->menuAction());
         QVERIFY(!program.form->windowMenu->menuAction()->icon().isNull());
+#ifdef _WIN32
+        // Windows' own menu of the window has the entry too, below a separator.
+        const HMENU system = ::GetSystemMenu(reinterpret_cast<HWND>(program.form->winId()), FALSE);
+        QVERIFY(system != nullptr);
+        const int count = ::GetMenuItemCount(system);
+        QVERIFY(count >= 2);
+        QCOMPARE(::GetMenuItemID(system, count - 1), UINT{1025});
+        wchar_t caption[64] = {};
+        QVERIFY(::GetMenuStringW(system, count - 1, caption, 64, MF_BYPOSITION) > 0);
+        QCOMPARE(QString::fromWCharArray(caption), QString("О программе"));
+        QVERIFY(::GetMenuState(system, count - 2, MF_BYPOSITION) & MF_SEPARATOR);
+#endif
     }
 
     // The keyboard way to the About box, and so to everything: F10 or Alt alone takes the
     // keyboard to the menu bar, Down opens the window menu, Up and Enter choose its last
-    // entry. The keys go through the X server, where a window manager sees them first.
+    // entry. The keys go through the system's input, where a window manager sees them first.
     void keyboardReachesTheAboutBox_data()
     {
         QTest::addColumn<QStringList>("toMenuBar");
@@ -143,15 +159,15 @@ private slots:
         QFETCH(QStringList, toMenuBar);
         TestProgram program;
         program.show();
-        XInput::key(toMenuBar);
+        SystemInput::key(toMenuBar);
         QMenuBar *bar = program.form->menuBar();
         QTRY_COMPARE(bar->activeAction(), program.form->windowMenu->menuAction());
-        XInput::key("Down");
+        SystemInput::key("Down");
         QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
-        XInput::key(QStringList{"Up", "Return"});
+        SystemInput::key(QStringList{"Up", "Return"});
         QTRY_VERIFY(program.aboutBox->isVisible());
         QTRY_VERIFY(program.aboutBox->isActiveWindow());
-        XInput::key("Return");
+        SystemInput::key("Return");
         QTRY_VERIFY(program.form->mmOpen->isEnabled());
         QVERIFY(!program.aboutBox->isVisible());
         // And on to Data with its access key, once the main window has the keyboard back.
@@ -161,7 +177,7 @@ private slots:
             *opened = true;
             dialog->reject();
         });
-        XInput::key("alt+d");
+        SystemInput::key("alt+d");
         QTRY_VERIFY(*opened);
     }
 
@@ -171,14 +187,23 @@ private slots:
     {
         TestProgram program;
         program.show();
+#ifdef _WIN32
+        // Windows opens the window's system menu, its first entry current; the last one is
+        // the program's.
+        SystemInput::key({"alt+space", "Up", "Return"}, 300);
+        QTRY_VERIFY(program.aboutBox->isVisible());
+        QVERIFY(!program.form->windowMenu->menu()->isVisible());
+        return;
+#endif
         QMenu *menu = program.form->windowMenu->menu();
-        XInput::key("alt+space");
+        SystemInput::key("alt+space");
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
-            QVERIFY2(windowManagerRuns(), "Alt+Space reached the program and did not open its window menu");
-            XInput::key("Escape"); // the window manager's own menu
+            QVERIFY2(SystemInput::windowManagerRuns(),
+                     "Alt+Space reached the program and did not open its window menu");
+            SystemInput::key("Escape"); // the window manager's own menu
             QSKIP("the window manager takes Alt+Space for its own menu");
         }
-        XInput::key(QStringList{"Up", "Return"});
+        SystemInput::key(QStringList{"Up", "Return"});
         QTRY_VERIFY(program.aboutBox->isVisible());
     }
 
@@ -189,14 +214,41 @@ private slots:
         QMenuBar *bar = program.form->menuBar();
         const QRect item = bar->actionGeometry(program.form->windowMenu->menuAction());
         QVERIFY(item.right() < bar->actionGeometry(program.form->mmOpen).left());
-        XInput::moveTo(bar->mapToGlobal(item.center()));
-        XInput::click();
+        SystemInput::moveTo(bar->mapToGlobal(item.center()));
+        SystemInput::click();
         QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
         // "Размер" is grey: the window's size is fixed.
         QCOMPARE(program.form->windowMenu->menu()->actions()[2]->text(), QString("Размер"));
         QVERIFY(!program.form->windowMenu->menu()->actions()[2]->isEnabled());
-        XInput::key("Escape");
+        SystemInput::key("Escape");
         QTRY_VERIFY(!program.form->windowMenu->menu()->isVisible());
+    }
+
+    // The current menu bar item keeps a readable caption: the style's mark of the current
+    // item and the caption's colour stand apart on the screen.
+    void currentMenuBarItemShowsItsCaption()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QMenuBar *bar = program.form->menuBar();
+        bar->setActiveAction(program.form->mmOpen);
+        QTRY_COMPARE(bar->activeAction(), program.form->mmOpen);
+        QTest::qWait(200);
+        // The caption's part of the item, right of its 16-pixel picture, inside its frame.
+        const QRect item = bar->actionGeometry(program.form->mmOpen);
+        const QRect caption = QRect(bar->mapToGlobal(item.topLeft()), item.size()).adjusted(24, 3, -3, -3);
+        const QImage shot = program.form->screen()
+                                ->grabWindow(0, caption.x(), caption.y(), caption.width(), caption.height())
+                                .toImage();
+        const int ground = qGray(shot.pixel(shot.width() - 1, shot.height() / 2));
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (std::abs(qGray(shot.pixel(x, y)) - ground) > 96)
+                    ++inked;
+        QVERIFY2(inked >= 10, qPrintable(QString("%1 pixels of the caption stand out").arg(inked)));
+        bar->setActiveAction(nullptr);
     }
 
     void standardEntriesActOnTheWindow()
@@ -295,8 +347,8 @@ private slots:
         program.form->windowMenuCommand(1025);
         QTRY_VERIFY(!box.isMinimized());
         QTRY_VERIFY(box.isActiveWindow());
-        QTRY_VERIFY(XInput::hasKeyboard(box));
-        XInput::key("Return");
+        QTRY_VERIFY(hasKeyboard(box));
+        SystemInput::key("Return");
         QTRY_VERIFY(program.form->mmOpen->isEnabled());
     }
 
@@ -304,7 +356,7 @@ private slots:
     // size. Only a window manager gives a border to drag.
     void borderDragKeepsTheRestoredSize()
     {
-        if (!windowManagerRuns())
+        if (!SystemInput::windowManagerRuns())
             QSKIP("no window manager, no border to drag");
         TestProgram program;
         program.show();
@@ -314,11 +366,11 @@ private slots:
         const QRect frame = form.frameGeometry();
         // The bottom right corner of the frame, just outside the client area.
         const QPoint corner = frame.bottomRight() - QPoint(1, 1);
-        XInput::moveTo(corner);
-        QVERIFY(XInput::xdotool({"mousedown", "1"}));
-        XInput::moveTo(corner + QPoint(60, 40));
-        XInput::moveTo(corner + QPoint(120, 80));
-        QVERIFY(XInput::xdotool({"mouseup", "1"}));
+        SystemInput::moveTo(corner);
+        SystemInput::press();
+        SystemInput::moveTo(corner + QPoint(60, 40));
+        SystemInput::moveTo(corner + QPoint(120, 80));
+        SystemInput::release();
         QTest::qWait(300);
         QTRY_COMPARE(form.size(), restored);
         QCOMPARE(form.clientArea->viewport()->size(), QSize(1024, 730));
@@ -434,7 +486,7 @@ private slots:
                     seen << button->text();
             seen << dialog->findChild<QLabel *>("fileNameLabel")->text();
             seen << dialog->findChild<QLabel *>("lookInLabel")->text();
-            XInput::key("Escape");
+            SystemInput::key("Escape");
         });
         program.form->mmOpen->trigger();
         QTRY_VERIFY(!seen.isEmpty());
@@ -446,7 +498,7 @@ private slots:
         whenModal<QMessageBox>([asked](QMessageBox *box) {
             for (const QAbstractButton *button : box->buttons())
                 *asked << button->text();
-            XInput::key("Escape");
+            SystemInput::key("Escape");
         });
         askReplace(program.form.get(), ProgramTitle, "x.gif");
         QCOMPARE(asked->size(), 2);

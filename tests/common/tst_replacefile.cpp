@@ -7,16 +7,30 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+// A name as the file system's calls take it: UTF-16 on Windows, Qt's bytes elsewhere.
+std::filesystem::path nativeName(const QString &fileName)
+{
+#ifdef _WIN32
+    return fileName.toStdWString();
+#else
+    return QFile::encodeName(fileName).toStdString();
+#endif
+}
+
 QString replaceError(const QString &fileName, const std::string &bytes)
 {
-    return errorMessage([&] { replaceFile(QFile::encodeName(fileName).toStdString(), bytes); });
+    return errorMessage([&] { replaceFile(nativeName(fileName), bytes); });
 }
 
 // Every name in a folder, hidden ones included.
@@ -38,12 +52,71 @@ private slots:
         const QString name = dir.filePath("17 TQ.txt");
         QCOMPARE(replaceError(name, "first\r\n"), QString());
         QCOMPARE(contents(name), QByteArray("first\r\n"));
-        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0640), 0);
         QCOMPARE(replaceError(name, std::string("x\0y", 3)), QString());
         QCOMPARE(contents(name), QByteArray("x\0y", 3));
         QCOMPARE(replaceError(name, ""), QString());
         QCOMPARE(QFileInfo(name).size(), 0);
-        // The permissions of the file it replaced, and nothing else left in the folder.
+        QCOMPARE(everything(dir.path()), QStringList{"17 TQ.txt"});
+    }
+
+#ifdef _WIN32
+    // The file that takes the target's place has the target's attributes.
+    void keepsTheTargetsAttributes()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("17 TQ.txt");
+        const std::wstring wide = nativeName(name).native();
+        QCOMPARE(replaceError(name, "first"), QString());
+        QVERIFY(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+        QCOMPARE(replaceError(name, "second"), QString());
+        QCOMPARE(contents(name), QByteArray("second"));
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        QVERIFY(attributes != INVALID_FILE_ATTRIBUTES);
+        QCOMPARE(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY),
+                 DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+        QCOMPARE(everything(dir.path()), QStringList{"17 TQ.txt"});
+    }
+
+    // A file the user marked read-only is not replaced; one that another program holds open
+    // without letting it go (an editor showing it) cannot be: either way the old content
+    // stays and nothing else is left in the folder.
+    void fileThatCannotBeReplacedKeepsItsContent_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("marked read-only") << true;
+        QTest::newRow("held open by another program") << false;
+    }
+
+    void fileThatCannotBeReplacedKeepsItsContent()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("keep.txt");
+        const std::wstring wide = nativeName(name).native();
+        writeFile(name, "old");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (readOnly)
+            QVERIFY(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+        else
+            held = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(readOnly || held != INVALID_HANDLE_VALUE);
+        const QString message = replaceError(name, "new");
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+        QCOMPARE(message, "Cannot create file " + name);
+        QCOMPARE(contents(name), QByteArray("old"));
+        QCOMPARE(everything(dir.path()), QStringList{"keep.txt"});
+        ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+#else
+    // The permissions of the file it replaced.
+    void keepsTheTargetsPermissions()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("17 TQ.txt");
+        QCOMPARE(replaceError(name, "first"), QString());
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0640), 0);
+        QCOMPARE(replaceError(name, "second"), QString());
         struct stat status = {};
         QCOMPARE(::stat(QFile::encodeName(name).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t{0640});
@@ -63,6 +136,8 @@ private slots:
         QCOMPARE(contents(name), QByteArray("picture"));
         QCOMPARE(contents(elsewhere), QByteArray("not ours to change"));
     }
+
+#endif
 
     // Any legal name works, however long, since the temporary's name does not grow with it.
     void namesUpToTheLimit()
@@ -120,6 +195,7 @@ private slots:
         QCOMPARE(everything(dir.path()), QStringList{"keep.txt"});
     }
 
+#ifndef _WIN32
     // A program ended while it writes leaves the old file and nothing else behind.
     void killedWhileWritingLeavesNothing()
     {
@@ -135,7 +211,7 @@ private slots:
             if (writer == 0) {
                 const char go = 'g';
                 if (::write(started[1], &go, 1) == 1)
-                    replaceFile(QFile::encodeName(name).toStdString(), bytes);
+                    replaceFile(nativeName(name), bytes);
                 ::_exit(0);
             }
             char go = 0;
@@ -151,6 +227,7 @@ private slots:
             QCOMPARE(everything(dir.path()), QStringList{"keep.gif"});
         }
     }
+#endif
 };
 
 QTEST_APPLESS_MAIN(TestReplaceFile)

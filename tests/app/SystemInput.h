@@ -1,0 +1,45 @@
+#pragma once
+
+// Keys and the pointer through the system's own input path, as a user's keyboard and mouse
+// deliver them: on X11 through the X server (xdotool), where the window manager sees them
+// first; on Windows through SendInput, into the same queue as the hardware's. The window
+// with the keyboard gets them. The calling thread's event loop runs while they are sent, and
+// each function fails the running test when the system refuses the input.
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <qwindowdefs.h>
+
+namespace SystemInput {
+
+// Keys by their X names, pressed one after another, `delayMs` apart: "alt+space", "F10",
+// "Return", "ctrl+a", "BackSpace", a letter or digit.
+void key(const QStringList &keys, int delayMs = 30);
+void key(const QString &keys);
+
+// Text typed character by character, whatever the keyboard layout.
+void type(const QString &text);
+
+enum class Button { Left, Middle, Right };
+
+// The pointer to a point of the screen, in the windows' global coordinates; returns once
+// the system has it there.
+void moveTo(QPoint global);
+void click(Button button = Button::Left);
+// A button held down (press) and let go (release), for a drag between moves.
+void press(Button button = Button::Left);
+void release(Button button = Button::Left);
+// The wheel turned towards the user by `notches` steps.
+void wheelDown(int notches);
+
+// The window that has the keyboard now, as the system has it (0 when none). A window can
+// lag behind Qt's taking it as active while a window manager still moves the focus.
+WId focusedWindow();
+// Whether `window`, a top-level window, or one inside it, has the keyboard.
+bool hasKeyboard(WId window);
+
+// Whether a window manager runs (one always does on Windows).
+bool windowManagerRuns();
+
+} // namespace SystemInput
