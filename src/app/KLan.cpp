@@ -73,7 +73,18 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
     resize(restoredSize());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+#ifdef _WIN32
+    // Qt's file dialog writes its history and last folder among the user's settings when it
+    // is destroyed, and on Windows those are in the registry, which no settings path can
+    // turn away (elsewhere the path goes nowhere). The program keeps no state, so the
+    // dialogs are left undestroyed for the end of the process to take.
+    for (FileDialog *dialog : {m_openDialog, m_saveDialog})
+        if (dialog != nullptr)
+            dialog->setParent(nullptr);
+#endif
+}
 
 void TForm1::buildMenu()
 {

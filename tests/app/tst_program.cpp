@@ -287,11 +287,6 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(filesBelow(home.path()), QStringList());
 #ifdef _WIN32
-        QEXPECT_FAIL("",
-                     "Qt's file dialogs keep their last folders in HKCU\\Software\\QtProject: the QSettings "
-                     "constructor they use always takes the registry on Windows, and Qt 6.4's Windows platform "
-                     "plugin cannot be built without QSettings",
-                     Continue);
         QCOMPARE(toolkitSettings(), settingsBefore);
 #endif
     }
