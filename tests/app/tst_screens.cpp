@@ -65,16 +65,30 @@ private slots:
         Child manager;
         if (windowManagerRuns()) {
             manager.process.setProcessEnvironment(environment);
+            manager.process.setProcessChannelMode(QProcess::MergedChannels);
             manager.process.start("openbox", {"--sm-disable"});
             QVERIFY(manager.process.waitForStarted());
             QProcess check;
             check.setProcessEnvironment(environment);
-            QVERIFY(QTest::qWaitFor(
+            check.setProcessChannelMode(QProcess::MergedChannels);
+            QByteArray said;
+            QByteArray log;
+            const bool managed = QTest::qWaitFor(
                 [&] {
                     check.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-                    return check.waitForFinished() && check.readAllStandardOutput().contains("window id");
+                    said = check.waitForFinished() ? check.readAll() : QByteArray("xprop did not finish");
+                    // A window manager that could not open the display while another test
+                    // server was coming up on the same machine is started again.
+                    if (!said.contains("window id") && manager.process.state() == QProcess::NotRunning) {
+                        log += manager.process.readAll();
+                        manager.process.start("openbox", {"--sm-disable"});
+                        manager.process.waitForStarted();
+                    }
+                    return said.contains("window id");
                 },
-                20000));
+                20000);
+            QVERIFY2(managed && said.contains("window id"),
+                     ("xprop: " + said + "\nopenbox: " + log + manager.process.readAll()).constData());
         }
 
         QProcess probe;
