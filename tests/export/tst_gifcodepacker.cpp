@@ -1,4 +1,5 @@
 #include "CodePacker.h"
+#include "HexBytes.h"
 
 #include <QtTest>
 
@@ -11,8 +12,6 @@ Q_DECLARE_METATYPE(Put)
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 Bytes pack(const std::vector<Put> &codes)
 {
     Bytes out;
@@ -21,14 +20,6 @@ Bytes pack(const std::vector<Put> &codes)
         packer.put(put.code, put.width);
     packer.finish();
     return out;
-}
-
-QString hex(const Bytes &bytes)
-{
-    QStringList parts;
-    for (const std::uint8_t b : bytes)
-        parts << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
-    return parts.join(' ');
 }
 
 } // namespace

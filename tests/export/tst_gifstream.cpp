@@ -1,27 +1,8 @@
 #include "GifTestSupport.h"
+#include "HexBytes.h"
 #include "UserError.h"
 
 #include <QtTest>
-
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-QString hex(const Bytes &bytes)
-{
-    QStringList parts;
-    for (const std::uint8_t b : bytes)
-        parts << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
-    return parts.join(' ');
-}
-
-QString hex(const Bytes &bytes, std::size_t from, std::size_t count)
-{
-    return hex(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(from + count)));
-}
-
-} // namespace
 
 class TestGifStream : public QObject
 {

@@ -1,4 +1,5 @@
 #include "GifTestSupport.h"
+#include "HexBytes.h"
 #include "TestFiles.h"
 #include "UserError.h"
 
@@ -12,8 +13,6 @@
 #include <set>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 RgbPicture pictureOf(int width, int height, const std::vector<PaletteColor> &pixels)
 {
@@ -46,14 +45,6 @@ std::vector<PaletteColor> distinctColors(int n)
             colors.push_back(c);
     }
     return colors;
-}
-
-QString hex(const Bytes &bytes)
-{
-    QStringList parts;
-    for (const std::uint8_t b : bytes)
-        parts << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
-    return parts.join(' ');
 }
 
 QString writeError(const TGIFImage &image, const QString &fileName)
