@@ -106,7 +106,13 @@ void FileDialog::done(int result)
 {
     // Enter in the name field closes the dialog while the completion list may still be
     // open; that list is a window of its own, which would stay and hold the mouse.
-    if (QLineEdit *field = nameField(); field != nullptr && field->completer() != nullptr)
-        field->completer()->popup()->hide();
+    if (QLineEdit *field = nameField(); field != nullptr && field->completer() != nullptr) {
+        QCompleter *completer = field->completer();
+        completer->popup()->hide();
+        // The list also comes back by itself once a folder along the typed path has been
+        // read, which can be after the dialog has closed; with no prefix it has nothing to
+        // show. The dialog sets the prefix again from its folder when it is next shown.
+        completer->setCompletionPrefix(QString());
+    }
     QFileDialog::done(result);
 }
