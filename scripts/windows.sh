@@ -138,7 +138,11 @@ if [[ $(id -u) -eq 0 ]]; then
         useradd --system --create-home --home-dir "/var/lib/$tester" --shell /usr/sbin/nologin "$tester"
     [[ -d $WINEPREFIX && $(stat -c %U "$WINEPREFIX") != "$tester" ]] && rm -rf "$WINEPREFIX"
     chown -R "$tester:" "$build"
+    # It may read and search everything, as root could, so that a checkout below a folder
+    # closed to others (root's home, a private temporary folder) stays reachable; writing
+    # keeps to its rights.
     as_tester=(setpriv "--reuid=$tester" "--regid=$tester" --init-groups
+               --inh-caps=+dac_read_search --ambient-caps=+dac_read_search
                env "HOME=/var/lib/$tester" "USER=$tester" "LOGNAME=$tester")
 fi
 started=()
