@@ -138,19 +138,36 @@ if [[ $(id -u) -eq 0 ]]; then
         useradd --system --create-home --home-dir "/var/lib/$tester" --shell /usr/sbin/nologin "$tester"
     [[ -d $WINEPREFIX && $(stat -c %U "$WINEPREFIX") != "$tester" ]] && rm -rf "$WINEPREFIX"
     chown -R "$tester:" "$build"
-    # It may read and search everything, as root could, so that a checkout below a folder
-    # closed to others (root's home, a private temporary folder) stays reachable; writing
-    # keeps to its rights.
     as_tester=(setpriv "--reuid=$tester" "--regid=$tester" --init-groups
-               --inh-caps=+dac_read_search --ambient-caps=+dac_read_search
                env "HOME=/var/lib/$tester" "USER=$tester" "LOGNAME=$tester")
 fi
 started=()
+opened=()
 stop_all() {
     "${as_tester[@]}" wineserver -k 2>/dev/null || true
     for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for dir in "${opened[@]}"; do chmod o-x "$dir" || true; done
 }
 trap stop_all EXIT
+# The tests' user must reach the checkout and the build: a folder above them that others
+# may not search (root's home, a private temporary folder) is opened for searching, not
+# listing, while the tests run, and closed again after.
+if [[ ${#as_tester[@]} -gt 0 ]]; then
+    for target in "$root/samples" "$build"; do
+        reach=""
+        IFS=/ read -r -a parts <<<"${target#/}"
+        for part in "${parts[@]}"; do
+            reach+="/$part"
+            if ! "${as_tester[@]}" test -x "$reach"; then
+                chmod o+x "$reach"
+                opened+=("$reach")
+            fi
+        done
+    done
+    for dir in "$root/samples" "$build"; do
+        "${as_tester[@]}" test -x "$dir" || { echo "The tests' user cannot reach $dir" >&2; exit 1; }
+    done
+fi
 
 # A virtual screen on a free display, and a window manager: the window tests maximise,
 # activate and move real windows.
@@ -179,7 +196,7 @@ fi
 cd "$build"
 # Wine says at every start that it cannot read the root device's volume label; nothing uses it.
 started_tests=$SECONDS
-"${as_tester[@]}" ctest --output-on-failure --timeout 300 2>&1 | grep -v 'FS volume label and serial are not available'
+"${as_tester[@]}" ctest --output-on-failure --no-tests=error --timeout 300 2>&1 | grep -v 'FS volume label and serial are not available'
 echo "Tests under Wine: $((SECONDS - started_tests)) s"
 
 # --- The portable zip -----------------------------------------------------------------
