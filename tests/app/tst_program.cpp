@@ -190,6 +190,14 @@ WId windowNamed(const QString &pattern, int timeoutMs = 20000)
     return QTest::qWaitFor([&] { return (id = visibleWindowNamed(pattern)) != 0; }, timeoutMs) ? id : 0;
 }
 
+// The window whose title matches, once it has come and has the keyboard: a user types into
+// a dialog once its field shows the cursor. 0 when it did not come or never got the keyboard.
+WId readyWindowNamed(const QString &pattern)
+{
+    const WId id = windowNamed(pattern);
+    return id != 0 && QTest::qWaitFor([id] { return SystemInput::hasKeyboard(id); }, 20000) ? id : 0;
+}
+
 // Files anywhere below a folder.
 QStringList filesBelow(const QString &folder)
 {
@@ -238,14 +246,14 @@ private slots:
         // About, by keyboard: the window menu is the first item of the menu bar.
         QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"F10", "Down", "Up", "Return"});
-        QVERIFY2(windowNamed("^О программе$") != 0, "the About box did not appear");
+        QVERIFY2(readyWindowNamed("^О программе$") != 0, "the About box did not appear");
         keys({"Return"});
         QTRY_VERIFY(visibleWindowNamed("^О программе$") == 0);
 
         // Data, with its access key, and a typed name.
         QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"alt+d"});
-        QVERIFY(windowNamed("^Данные по методике") != 0);
+        QVERIFY(readyWindowNamed("^Данные по методике") != 0);
         SystemInput::type(QDir::toNativeSeparators(place.filePath("Data/" + Sample)));
         keys({"Return"});
         QTRY_VERIFY(visibleWindowNamed("^Данные по методике") == 0);
@@ -254,7 +262,7 @@ private slots:
         QTRY_VERIFY(SystemInput::hasKeyboard(main));
         pointInto(main, QPoint(500, 200));
         keys({"alt+s", "a"});
-        QVERIFY(windowNamed("^Запись результатов анализа") != 0);
+        QVERIFY(readyWindowNamed("^Запись результатов анализа") != 0);
         keys({"Return"});
         const QString text = place.filePath("Results/1047 TQ.txt");
         QTRY_VERIFY(QFileInfo(text).size() > 0);
@@ -263,7 +271,7 @@ private slots:
 
         QTRY_VERIFY(SystemInput::hasKeyboard(main));
         keys({"alt+s", "c"});
-        QVERIFY(windowNamed("^Запись времени ответов") != 0);
+        QVERIFY(readyWindowNamed("^Запись времени ответов") != 0);
         keys({"Return"});
         const QString picture = place.filePath("Results/1047 TQ.gif");
         QTRY_VERIFY(QFileInfo(picture).size() > 0);
