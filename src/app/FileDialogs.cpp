@@ -4,11 +4,15 @@
 #include "ResultNames.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QWindow>
 
 #include <climits>
 
@@ -75,6 +79,57 @@ FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) 
     // Qt would read the label's parentheses as its own patterns; the proxy filters instead.
     if (auto *files = qobject_cast<QFileSystemModel *>(proxyModel()->sourceModel()))
         files->setNameFilters({});
+
+    // Installed after the completer's own filter, so it sees the list's events first.
+    if (QLineEdit *field = nameField(); field != nullptr && field->completer() != nullptr) {
+        field->completer()->popup()->installEventFilter(this);
+        // The press is forwarded here, not replayed by Qt as well.
+        field->completer()->popup()->setAttribute(Qt::WA_NoMouseReplay);
+    }
+}
+
+bool FileDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // While the name completion's list is open it takes every press; Qt's completer closes
+    // it on a press elsewhere and drops that press, so a click on «Открыть» would only close
+    // the list. The press goes on to the part of this dialog it was aimed at, and so does the
+    // release that ends it, which the system may still deliver to the list's closed window.
+    QLineEdit *field = nameField();
+    QAbstractItemView *list = field != nullptr && field->completer() != nullptr ? field->completer()->popup() : nullptr;
+    const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
+    if (list == nullptr || mouse == nullptr)
+        return QFileDialog::eventFilter(watched, event);
+    const QPoint global = mouse->globalPosition().toPoint();
+
+    if (watched == list && event->type() == QEvent::MouseButtonPress) {
+        m_pressedBesideList = nullptr;
+        if (list->rect().contains(list->mapFromGlobal(global)))
+            return QFileDialog::eventFilter(watched, event);
+        QWidget *aimed = QApplication::widgetAt(global);
+        list->hide();
+        if (aimed != nullptr && aimed->window() == this) {
+            m_pressedBesideList = aimed;
+            if (list->windowHandle() != nullptr)
+                list->windowHandle()->installEventFilter(this);
+            forwardMouseEvent(*mouse, *aimed);
+        }
+        return true;
+    }
+    if (watched == list->windowHandle() && event->type() == QEvent::MouseButtonRelease && m_pressedBesideList) {
+        QWidget *aimed = m_pressedBesideList;
+        m_pressedBesideList = nullptr;
+        forwardMouseEvent(*mouse, *aimed);
+        return true;
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void FileDialog::forwardMouseEvent(const QMouseEvent &event, QWidget &receiver)
+{
+    const QPointF local = receiver.mapFromGlobal(event.globalPosition());
+    QMouseEvent forwarded(event.type(), local, local, event.globalPosition(), event.button(), event.buttons(),
+                          event.modifiers(), event.pointingDevice());
+    QCoreApplication::sendEvent(&receiver, &forwarded);
 }
 
 QLineEdit *FileDialog::nameField() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
@@ -104,6 +159,7 @@ void FileDialog::accept()
 
 void FileDialog::done(int result)
 {
+    m_pressedBesideList = nullptr;
     // Enter in the name field closes the dialog while the completion list may still be
     // open; that list is a window of its own, which would stay and hold the mouse.
     if (QLineEdit *field = nameField(); field != nullptr && field->completer() != nullptr) {

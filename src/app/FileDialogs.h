@@ -2,10 +2,12 @@
 
 #include <QFileDialog>
 #include <QList>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 
 class QLineEdit;
+class QMouseEvent;
 
 // A file filter written as "label|pattern;pattern": the dialog shows the label and lists
 // the folders and the files whose names match a pattern. Matching ignores case and a
@@ -26,8 +28,8 @@ inline const QString SaveFilter = QStringLiteral("Reults files (*.txt;*gif)|*.TX
 // The program's file dialogs: Qt's own widgets (the same on every desktop), with the
 // filter above, resizable. A save dialog asks before an existing file is replaced, itself,
 // in plain text; a name too long for the file system is refused with a word rather than
-// silently; and closing the dialog from its name field never leaves the name completion's
-// list behind on the screen.
+// silently; closing the dialog from its name field never leaves the name completion's
+// list behind on the screen; and a click beside that list does what it would do without it.
 class FileDialog : public QFileDialog
 {
 public:
@@ -46,6 +48,13 @@ public:
     void accept() override;
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static void forwardMouseEvent(const QMouseEvent &event, QWidget &receiver);
+
     bool m_confirmOverwrite = true;
+    // Where a press beside the name completion's list went, until its release follows.
+    QPointer<QWidget> m_pressedBesideList;
 };

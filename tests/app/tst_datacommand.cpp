@@ -4,8 +4,11 @@
 #include "TChart.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -128,6 +131,37 @@ private slots:
         const Snapshot once(form);
         openThroughDialog(program, program.dataFile(PointSample));
         QVERIFY(Snapshot(form) == once);
+    }
+
+    // A typed name leaves the name completion's list open; one click on «Открыть» beside it
+    // opens the file, as it would with the list closed.
+    void oneClickOnOpenBesideTheNameList()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator('.');
+        bool listWasOpen = false;
+        chooseData(program, [&](QFileDialog *dialog) {
+            auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+            QTRY_VERIFY(field->hasFocus());
+            SystemInput::type(PointSample);
+            QTRY_COMPARE(field->text(), PointSample);
+            QTRY_VERIFY(field->completer()->popup()->isVisible());
+            listWasOpen = true;
+            QPushButton *open = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open);
+            SystemInput::moveTo(open->mapToGlobal(open->rect().center()));
+            SystemInput::click();
+            // A dialog the click did not close would otherwise hold the test.
+            QTimer::singleShot(10000, dialog, [dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        });
+        QTRY_VERIFY(listWasOpen);
+        QTRY_VERIFY(program.form->paWork->isVisible());
+        QCOMPARE(program.form->SubjectCode, std::string("1047"));
+        QTRY_VERIFY(hasKeyboard(*program.form));
     }
 
     void separatorOfTheRegionalSettings()
