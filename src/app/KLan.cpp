@@ -6,6 +6,7 @@
 #include "BusyCursor.h"
 #include "ChartCapture.h"
 #include "CommandHandler.h"
+#include "DesignFonts.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
 #include "NativePath.h"
@@ -64,9 +65,7 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
 {
     setWindowTitle(MainCaption);
     setWindowIcon(QIcon(Pictures::programIcon()));
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     buildMenu();
     buildWorkArea();
     FormCreate();
@@ -148,8 +147,7 @@ void TForm1::buildWorkArea()
 
     meAnalysis = new QPlainTextEdit(paWork);
     meAnalysis->setGeometry(1, 370, 1023, 360);
-    QFont paneFont(QStringLiteral("Courier New"));
-    paneFont.setPixelSize(16);
+    QFont paneFont = designFont(QStringLiteral("Courier New"), 16);
     paneFont.setStyleHint(QFont::Monospace);
     meAnalysis->setFont(paneFont);
     meAnalysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
