@@ -1,4 +1,5 @@
 #include "About.h"
+#include "FontWarmUp.h"
 #include "KLan.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
@@ -7,8 +8,10 @@
 
 int main(int argc, char *argv[])
 {
+    FontWarmUp fonts;
     QApplication application(argc, argv);
     prepareApplication(application);
+    fonts.wait();
 
     TForm1 form(programDataFolder());
     TAboutBox aboutBox(form);
