@@ -74,6 +74,8 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
 
 TForm1::~TForm1()
 {
+    // The box reaches back to the window while it goes: it goes while the window is whole.
+    m_aboutBox.reset();
 #ifdef _WIN32
     // Qt's file dialog writes its history and last folder among the user's settings when it
     // is destroyed, and on Windows those are in the registry, which no settings path can
@@ -153,6 +155,13 @@ void TForm1::buildWorkArea()
     meAnalysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     meAnalysis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meAnalysis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+TAboutBox &TForm1::aboutBox()
+{
+    if (m_aboutBox == nullptr)
+        m_aboutBox = std::make_unique<TAboutBox>(*this);
+    return *m_aboutBox;
 }
 
 FileDialog &TForm1::OpenDialog1()
@@ -275,8 +284,8 @@ QSize TForm1::restoredSize() const
 
 void TForm1::windowMenuCommand(unsigned value)
 {
-    if (value == WindowCommand::AboutCommandId && m_aboutBox != nullptr)
-        m_aboutBox->showBox();
+    if (value == WindowCommand::AboutCommandId)
+        aboutBox().showBox();
     WindowMenu::defaultHandling(*this, value);
 }
 

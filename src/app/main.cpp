@@ -1,4 +1,3 @@
-#include "About.h"
 #include "FontWarmUp.h"
 #include "KLan.h"
 #include "ProgramDataFolder.h"
@@ -14,8 +13,6 @@ int main(int argc, char *argv[])
     fonts.wait();
 
     TForm1 form(programDataFolder());
-    TAboutBox aboutBox(form);
-    form.setAboutBox(&aboutBox);
     form.showMaximized();
     // Where no window manager gives the new window the keyboard, it takes it itself.
     form.activateWindow();
