@@ -65,8 +65,13 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
 {
     setWindowTitle(MainCaption);
     setWindowIcon(QIcon(Pictures::programIcon()));
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    // The menu and its pictures need no font database: they are made first, while start-up
+    // may still be filling it on another thread.
     buildMenu();
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    // Popup menus are windows of their own and do not take the window's font by themselves.
+    for (QMenu *menu : {windowMenu->menu(), mmSaveMenu})
+        menu->setFont(font());
     buildWorkArea();
     FormCreate();
     resize(restoredSize());
@@ -110,10 +115,6 @@ void TForm1::buildMenu()
     connect(altSpace, &QShortcut::activated, windowMenu, &WindowMenu::open);
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(f10, &QShortcut::activated, this, [this] { MenuBarStyle::enterKeyboardMode(*menuBar()); });
-
-    // Popup menus are windows of their own and do not take the window's font by themselves.
-    for (QMenu *menu : {windowMenu->menu(), mmSaveMenu})
-        menu->setFont(font());
 
     connect(mmOpen, &QAction::triggered, this, [this] { runCommand(this, [this] { mmOpenClick(); }); });
     connect(mmSaveAnalysis, &QAction::triggered, this, [this] { runCommand(this, [this] { mmSaveAnalysisClick(); }); });

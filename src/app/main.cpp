@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     FontWarmUp fonts;
     QApplication application(argc, argv);
     prepareApplication(application);
-    fonts.wait();
+    const FontWarmUp::Filling fontDatabase = fonts.fillToolkitDatabase();
 
     TForm1 form(programDataFolder());
     form.showMaximized();
