@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "DesignFonts.h"
 #include "KLan.h"
 #include "Pictures.h"
 
@@ -95,8 +96,7 @@ TAboutBox::TAboutBox(TForm1 &form)
     setFixedSize(298, 225);
     setModal(false);
     setSizeGripEnabled(false);
-    QFont boxFont(QStringLiteral("MS Sans Serif"));
-    boxFont.setPixelSize(11);
+    const QFont boxFont = designFont(QStringLiteral("MS Sans Serif"), 11);
     setFont(boxFont);
 
     Panel2 = new BevelPanel(this);

@@ -6,6 +6,7 @@
 #include "BusyCursor.h"
 #include "ChartCapture.h"
 #include "CommandHandler.h"
+#include "DesignFonts.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
 #include "NativePath.h"
@@ -64,10 +65,13 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
 {
     setWindowTitle(MainCaption);
     setWindowIcon(QIcon(Pictures::programIcon()));
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    // The menu and its pictures need no font database: they are made first, while start-up
+    // may still be filling it on another thread.
     buildMenu();
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    // Popup menus are windows of their own and do not take the window's font by themselves.
+    for (QMenu *menu : {windowMenu->menu(), mmSaveMenu})
+        menu->setFont(font());
     buildWorkArea();
     FormCreate();
     resize(restoredSize());
@@ -75,6 +79,8 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
 
 TForm1::~TForm1()
 {
+    // The box reaches back to the window while it goes: it goes while the window is whole.
+    m_aboutBox.reset();
 #ifdef _WIN32
     // Qt's file dialog writes its history and last folder among the user's settings when it
     // is destroyed, and on Windows those are in the registry, which no settings path can
@@ -110,10 +116,6 @@ void TForm1::buildMenu()
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(f10, &QShortcut::activated, this, [this] { MenuBarStyle::enterKeyboardMode(*menuBar()); });
 
-    // Popup menus are windows of their own and do not take the window's font by themselves.
-    for (QMenu *menu : {windowMenu->menu(), mmSaveMenu})
-        menu->setFont(font());
-
     connect(mmOpen, &QAction::triggered, this, [this] { runCommand(this, [this] { mmOpenClick(); }); });
     connect(mmSaveAnalysis, &QAction::triggered, this, [this] { runCommand(this, [this] { mmSaveAnalysisClick(); }); });
     connect(mmSaveChart5sec, &QAction::triggered, this, [this] { runCommand(this, [this] { btSaveClick(); }); });
@@ -148,13 +150,19 @@ void TForm1::buildWorkArea()
 
     meAnalysis = new QPlainTextEdit(paWork);
     meAnalysis->setGeometry(1, 370, 1023, 360);
-    QFont paneFont(QStringLiteral("Courier New"));
-    paneFont.setPixelSize(16);
+    QFont paneFont = designFont(QStringLiteral("Courier New"), 16);
     paneFont.setStyleHint(QFont::Monospace);
     meAnalysis->setFont(paneFont);
     meAnalysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     meAnalysis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meAnalysis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+TAboutBox &TForm1::aboutBox()
+{
+    if (m_aboutBox == nullptr)
+        m_aboutBox = std::make_unique<TAboutBox>(*this);
+    return *m_aboutBox;
 }
 
 FileDialog &TForm1::OpenDialog1()
@@ -277,8 +285,8 @@ QSize TForm1::restoredSize() const
 
 void TForm1::windowMenuCommand(unsigned value)
 {
-    if (value == WindowCommand::AboutCommandId && m_aboutBox != nullptr)
-        m_aboutBox->showBox();
+    if (value == WindowCommand::AboutCommandId)
+        aboutBox().showBox();
     WindowMenu::defaultHandling(*this, value);
 }
 

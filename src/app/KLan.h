@@ -34,7 +34,9 @@ public:
     // The client area's designed size; the window's restored client area keeps it.
     static constexpr QSize ClientSize{1024, 730};
 
-    void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
+    // The About box, made when first asked for: most runs show it once, after the window is
+    // on the screen, and making it is a share of what starting would cost. The window owns it.
+    TAboutBox &aboutBox();
 
     // The handler of the window-menu commands: only the exact value 1025 shows the About
     // box; every value then goes on to the default handling.
@@ -98,7 +100,7 @@ private:
     void keepRestoredSize();
     void fillScreenWithoutWindowManager();
 
-    TAboutBox *m_aboutBox = nullptr;
+    std::unique_ptr<TAboutBox> m_aboutBox;
     FileDialog *m_openDialog = nullptr;
     FileDialog *m_saveDialog = nullptr;
     char m_decimalSeparator = '.';

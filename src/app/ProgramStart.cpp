@@ -1,9 +1,9 @@
 #include "ProgramStart.h"
 
+#include "DesignFonts.h"
 #include "MessageBoxes.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
@@ -24,17 +24,6 @@ void loadToolkitTranslations(QApplication &application)
     delete translator;
 }
 
-// The design's faces are Windows fonts. Where the system lacks one, a face with the same
-// metrics keeps texts the width the design gives them. A substitute serves only where the
-// face itself is missing, and only where it is installed; asking the font database which
-// faces it has would load it before the window is on the screen.
-void substituteFonts()
-{
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-}
-
 void keepNoSettings()
 {
 #ifndef Q_OS_WIN
@@ -52,6 +41,6 @@ void prepareApplication(QApplication &application)
 {
     QApplication::setApplicationName(ProgramTitle);
     loadToolkitTranslations(application);
-    substituteFonts();
+    substituteDesignFaces();
     keepNoSettings();
 }

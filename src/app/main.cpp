@@ -1,4 +1,4 @@
-#include "About.h"
+#include "FontWarmUp.h"
 #include "KLan.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
@@ -7,12 +7,12 @@
 
 int main(int argc, char *argv[])
 {
+    FontWarmUp fonts;
     QApplication application(argc, argv);
     prepareApplication(application);
+    const FontWarmUp::Filling fontDatabase = fonts.fillToolkitDatabase();
 
     TForm1 form(programDataFolder());
-    TAboutBox aboutBox(form);
-    form.setAboutBox(&aboutBox);
     form.showMaximized();
     // Where no window manager gives the new window the keyboard, it takes it itself.
     form.activateWindow();

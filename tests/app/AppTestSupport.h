@@ -47,8 +47,7 @@ struct TestProgram
         for (const QFileInfo &sample : QDir(TQ_SAMPLES_DIR).entryInfoList(QDir::Files))
             QFile::copy(sample.filePath(), root.filePath("Data/" + sample.fileName()));
         form = std::make_unique<TForm1>(folder->path() + "/");
-        aboutBox = std::make_unique<TAboutBox>(*form);
-        form->setAboutBox(aboutBox.get());
+        aboutBox = &form->aboutBox();
     }
 
     QString dataFile(const QString &name) const { return folder->path() + "/Data/" + name; }
@@ -76,7 +75,7 @@ struct TestProgram
 
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TAboutBox> aboutBox;
+    TAboutBox *aboutBox = nullptr; // the window's own, made here rather than when first shown
 };
 
 // Runs `action` on the first modal widget of type T once it is shown and active (the caller

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -279,7 +280,9 @@ private slots:
     {
         TestProgram program;
         QPlainTextEdit *pane = program.form->meAnalysis;
-        QCOMPARE(pane->font().family(), QString("Courier New"));
+        // The design's Courier New, or its metric twin named directly where the system lacks it.
+        const QString face = QFontDatabase::families().contains("Courier New") ? "Courier New" : "Liberation Mono";
+        QCOMPARE(pane->font().family(), face);
         QCOMPARE(pane->font().pixelSize(), 16);
         QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -286,11 +286,11 @@ private slots:
         TestProgram program;
         program.show();
         program.form->windowMenuCommand(1025);
-        QVERIFY(QTest::qWaitForWindowActive(program.aboutBox.get()));
-        QTest::keyClick(program.aboutBox.get(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowActive(program.aboutBox));
+        QTest::keyClick(program.aboutBox, Qt::Key_Escape);
         QVERIFY(program.aboutBox->isVisible());
         QVERIFY(!program.form->mmOpen->isEnabled());
-        QTest::keyClick(program.aboutBox.get(), Qt::Key_Return);
+        QTest::keyClick(program.aboutBox, Qt::Key_Return);
         QVERIFY(!program.aboutBox->isVisible());
         QVERIFY(program.form->mmOpen->isEnabled());
     }
@@ -450,7 +450,7 @@ private slots:
         TestProgram program;
         program.show();
         program.form->windowMenuCommand(1025);
-        QVERIFY(QTest::qWaitForWindowActive(program.aboutBox.get()));
+        QVERIFY(QTest::qWaitForWindowActive(program.aboutBox));
         program.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
         QTest::keyClicks(program.form->meAnalysis, "x");
