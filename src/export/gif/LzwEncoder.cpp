@@ -199,45 +199,44 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     // pixel; from the first one that is not known, v alone is the current string, and the
     // rest go along the repeats of v.
     const auto extendByRun = [&](std::uint32_t v, std::uint32_t left) {
-        if (repeatLength == 0) {
-            for (;;) {
-                --left;
-                const std::uint32_t child = table.sameChild(current);
-                if (child == 0)
-                    break;
-                current = child;
-                if (left == 0)
+        for (;;) {
+            // The longest known string that the run goes along, put out; one pixel more
+            // makes a new string.
+            std::uint32_t longest;
+            if (repeatLength == 0) {
+                for (;;) {
+                    --left;
+                    const std::uint32_t child = table.sameChild(current);
+                    if (child == 0)
+                        break;
+                    current = child;
+                    if (left == 0)
+                        return true;
+                }
+                longest = current;
+                table.addSameChild(longest, nextCode);
+            } else {
+                // The current string is v repeated: go along the known repeats.
+                const std::uint32_t known = table.knownRepeat(v);
+                if (repeatLength + left <= known) {
+                    repeatLength += left;
+                    current = table.repeat(v, repeatLength);
                     return true;
+                }
+                left -= known - repeatLength + 1;
+                longest = table.repeat(v, known);
+                table.addRepeat(v, nextCode);
             }
-            put(current, width);
-            table.addSameChild(current, nextCode);
+            put(longest, width);
             table.noteNoSlot(nextCode);
             ++nextCode;
             current = v;
             repeatLength = 1;
             if (nextCode > growAt && !grown(v, left)) [[unlikely]]
                 return false;
-        }
-        while (left > 0) {
-            // The current string is v repeated: go along the known repeats.
-            const std::uint32_t known = table.knownRepeat(v);
-            if (repeatLength + left <= known) {
-                repeatLength += left;
-                current = table.repeat(v, repeatLength);
+            if (left == 0)
                 return true;
-            }
-            // Up to the longest known repeat; one pixel more makes a new string.
-            left -= known - repeatLength + 1;
-            put(table.repeat(v, known), width);
-            table.addRepeat(v, nextCode);
-            table.noteNoSlot(nextCode);
-            ++nextCode;
-            current = v;
-            repeatLength = 1;
-            if (nextCode > growAt && !grown(v, left)) [[unlikely]]
-                return false;
         }
-        return true;
     };
 
     put(ClearCode, width);
