@@ -150,21 +150,29 @@ const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
 }
 
 // The codes of the pixels from p to end, each table reset included, between Clear and End
-// of Information. The coder's state lives in this function's own variables, so that the
-// bytes the packer writes cannot be taken by the compiler to change it.
+// of Information. The codes are gathered here and handed to the packer in batches of one
+// width, each batch when it is full and when the width is about to change: the loop over
+// the pixels stores a code, or not, without knowing its width or its bits, and the packer
+// puts a whole batch together in a loop of its own.
 void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const std::uint8_t *const end)
 {
-    CodeCursor out = packer.cursor();
-    const auto roomLeft = [&] {
-        if (packer.full(out)) [[unlikely]]
-            out = packer.flush(out);
+    constexpr std::size_t Batch = 4096;
+    std::array<std::uint16_t, Batch> codes;
+    std::uint16_t *out = codes.data();
+    int width = FirstWidth;
+    const auto flushCodes = [&] {
+        packer.putAll(codes.data(), static_cast<std::size_t>(out - codes.data()), width);
+        out = codes.data();
     };
-    const auto put = [&](std::uint32_t code, int codeWidth) {
-        out.put(code, codeWidth);
+    const auto roomLeft = [&] {
+        if (out == codes.data() + Batch) [[unlikely]]
+            flushCodes();
+    };
+    const auto put = [&](std::uint32_t code) {
+        *out++ = static_cast<std::uint16_t>(code);
         roomLeft();
     };
 
-    int width = FirstWidth;
     std::uint32_t growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
     std::uint32_t nextCode = FirstCode;
     std::uint32_t current = EmptyString;
@@ -177,8 +185,9 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     // run's first pixel (false).
     const auto grown = [&](std::uint32_t v, std::uint32_t &left) {
         if (nextCode - 1 == LastCode) {
-            put(v, width);
-            put(ClearCode, width);
+            put(v);
+            put(ClearCode);
+            flushCodes();
             table.clear(nextCode);
             width = FirstWidth;
             nextCode = FirstCode;
@@ -187,6 +196,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
                 return false;
             --left; // v begins the new string
         } else {
+            flushCodes();
             ++width;
             growAt = width < LastWidth ? 1u << width : LastCode;
         }
@@ -227,7 +237,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
                 longest = table.repeat(v, known);
                 table.addRepeat(v, nextCode);
             }
-            put(longest, width);
+            put(longest);
             table.noteNoSlot(nextCode);
             ++nextCode;
             current = v;
@@ -239,7 +249,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         }
     };
 
-    put(ClearCode, width);
+    put(ClearCode);
     // The pixels go by runs of one value. The first pixel of a run differs from the current
     // string's last one; the others extend a string that ends with the run's value.
     while (p != end) {
@@ -249,11 +259,12 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         p = next;
         // Whether the string is known is anyone's guess in a noisy picture, so both
         // outcomes are worked out without a jump: an unknown string puts the current code,
-        // fills the empty slot and takes the next code; a known one puts no bits, writes
-        // back what the slot held and takes no code.
+        // fills the empty slot and takes the next code; a known one stores the code where
+        // the next one goes, writes back what the slot held and takes no code.
         const CodeTable::Probe probe = table.find(current, v);
         const std::uint32_t unknown = probe.held == 0 ? ~0u : 0; // all ones or none
-        out.put(current & unknown, width & static_cast<int>(unknown));
+        *out = static_cast<std::uint16_t>(current);
+        out += unknown & 1;
         table.store(probe.slot, probe.held | (CodeTable::entry(current, v, nextCode) & unknown), nextCode);
         nextCode += unknown & 1;
         current = CodeTable::codeOf(probe.held) | (v & unknown);
@@ -267,9 +278,9 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
             current = EmptyString;
     }
     if (current != EmptyString)
-        put(current, width);
-    put(EndOfInformation, width);
-    packer.resume(out);
+        put(current);
+    put(EndOfInformation);
+    flushCodes();
 }
 
 } // namespace
