@@ -132,21 +132,24 @@ private:
     std::array<std::uint32_t, 256> m_known;
 };
 
-// The end of the run of pixels equal to *p that starts at p: eight neighbours compared at
-// once, a byte of one word against the next byte, so that the end waits only for the
-// pixels' load, not for the run's value first.
+// The end of the run of pixels equal to *p that starts at p: the next eight pixels compared
+// at once with the run's value in every byte of a word. That waits for the run's value
+// before the comparison, but the pixels are far ahead of the code table, whose look-ups
+// wait for each other; what counts is the work per run, one load of pixels and a few
+// steps.
 const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
 {
-    for (; end - p > 8; p += 8) {
-        std::uint64_t word, next;
+    const std::uint8_t value = *p;
+    const std::uint64_t same = value * 0x0101010101010101u;
+    for (++p; end - p >= 8; p += 8) {
+        std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        std::memcpy(&next, p + 1, sizeof next);
-        if (const std::uint64_t differ = word ^ next)
-            return p + (__builtin_ctzll(differ) >> 3) + 1;
+        if (const std::uint64_t differ = word ^ same)
+            return p + (__builtin_ctzll(differ) >> 3);
     }
-    while (p + 1 != end && p[1] == p[0])
+    while (p != end && *p == value)
         ++p;
-    return p + 1;
+    return p;
 }
 
 // The codes of the pixels from p to end, each table reset included, between Clear and End
