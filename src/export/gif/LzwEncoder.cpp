@@ -270,7 +270,11 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         out += unknown & 1;
         table.store(probe.slot, probe.held | (CodeTable::entry(current, v, nextCode) & unknown), nextCode);
         nextCode += unknown & 1;
-        current = CodeTable::codeOf(probe.held) | (v & unknown);
+        // The next look-up waits for the current string: written so, the compiler picks it
+        // with a conditional move, two steps after the load instead of the masks' four.
+        current = CodeTable::codeOf(probe.held);
+        if (probe.held == 0)
+            current = v;
         repeatLength = current < 256 ? 1 : 0; // one pixel alone, else a string of several
         roomLeft();
         if (nextCode > growAt && !grown(v, left)) [[unlikely]] {
