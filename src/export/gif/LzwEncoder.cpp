@@ -213,21 +213,25 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     // rest go along the repeats of v.
     const auto extendByRun = [&](std::uint32_t v, std::uint32_t left) {
         for (;;) {
-            // The longest known string that the run goes along, put out; one pixel more
-            // makes a new string.
-            std::uint32_t longest;
+            // The longest known string that the run goes along, and whether one pixel more
+            // makes a new string (all ones: the string is put out and v alone goes on) or
+            // the run ends on it (0, only after same children).
+            std::uint32_t longest, newString = ~0u;
             if (repeatLength == 0) {
+                std::uint32_t child;
                 for (;;) {
                     --left;
-                    const std::uint32_t child = table.sameChild(current);
-                    if (child == 0)
+                    child = table.sameChild(current);
+                    if (left == 0 || child == 0)
                         break;
                     current = child;
-                    if (left == 0)
-                        return true;
                 }
+                // Whether the run's last pixel makes a new string is anyone's guess in a
+                // noisy picture, so both outcomes are worked out without a jump.
+                newString = child == 0 ? ~0u : 0;
                 longest = current;
-                table.addSameChild(longest, nextCode);
+                table.addSameChild(longest, child | (nextCode & newString));
+                current = child;
             } else {
                 // The current string is v repeated: go along the known repeats.
                 const std::uint32_t known = table.knownRepeat(v);
@@ -240,10 +244,13 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
                 longest = table.repeat(v, known);
                 table.addRepeat(v, nextCode);
             }
-            put(longest);
-            table.noteNoSlot(nextCode);
-            ++nextCode;
-            current = v;
+            *out = static_cast<std::uint16_t>(longest);
+            out += newString & 1;
+            roomLeft();
+            table.noteNoSlot(nextCode); // harmless for a code not taken: noted again when it is
+            nextCode += newString & 1;
+            if (newString != 0)
+                current = v;
             repeatLength = 1;
             if (nextCode > growAt && !grown(v, left)) [[unlikely]]
                 return false;
