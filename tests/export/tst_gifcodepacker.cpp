@@ -85,6 +85,48 @@ private slots:
         QCOMPARE(pack(codes), expected);
     }
 
+    void batchOfOneWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("before"); // bits of a code put first, 0 for none
+        // Counts around the groups of four, and one past the staged sub-blocks.
+        for (const int width : {9, 12})
+            for (const int count : {1, 3, 4, 7, 4000})
+                for (const int before : {0, 3})
+                    QTest::addRow("%d codes of %d bits after %d", count, width, before) << width << count << before;
+    }
+
+    // A batch packs as its codes put one by one would, whatever bits an earlier code left in
+    // the last byte and however many codes are left over after the groups of four.
+    void batchOfOneWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QFETCH(int, before);
+        std::vector<std::uint16_t> codes;
+        for (int i = 0; i < count; ++i)
+            codes.push_back(
+                static_cast<std::uint16_t>((static_cast<std::uint32_t>(i) * 2654435761u >> 7) & ((1u << width) - 1)));
+        Bytes oneByOne, batch;
+        {
+            CodePacker packer(oneByOne);
+            if (before > 0)
+                packer.put(5, before);
+            for (const std::uint16_t code : codes)
+                packer.put(code, width);
+            packer.finish();
+        }
+        {
+            CodePacker packer(batch);
+            if (before > 0)
+                packer.put(5, before);
+            packer.putAll(codes.data(), codes.size(), width);
+            packer.finish();
+        }
+        QCOMPARE(batch, oneByOne);
+    }
+
     void appendsAfterWhatIsThere()
     {
         Bytes out = {8};

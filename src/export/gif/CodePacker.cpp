@@ -23,6 +23,29 @@ void CodePacker::writeFullBlocks()
     m_cursor.at -= whole;
 }
 
+void CodePacker::putAll(const std::uint16_t *codes, std::size_t count, int width)
+{
+    CodeCursor out = m_cursor;
+    const std::uint16_t *const end = codes + count;
+    // Four codes at a time, joined first into one word of 4 × width bits: one put, and one
+    // step of the bits that carry over from put to put, for four codes.
+    for (; end - codes >= 4; codes += 4) {
+        const std::uint64_t four = std::uint64_t{codes[0]} | std::uint64_t{codes[1]} << width |
+                                   std::uint64_t{codes[2]} << 2 * width | std::uint64_t{codes[3]} << 3 * width;
+        out.put(four, 4 * width);
+        if (full(out)) [[unlikely]] {
+            m_cursor = out;
+            writeFullBlocks();
+            out = m_cursor;
+        }
+    }
+    for (; codes != end; ++codes)
+        out.put(*codes, width);
+    m_cursor = out;
+    if (full(m_cursor))
+        writeFullBlocks();
+}
+
 void CodePacker::finish()
 {
     if (m_cursor.count > 0) {

@@ -19,9 +19,9 @@ struct CodeCursor
     int count = 0;          // how many of them: 0 to 7 between codes
     std::uint8_t *at = nullptr;
 
-    // The low `width` bits of code, width 0 to 12 (the higher bits of code must be 0; a
+    // The low `width` bits of code, width 0 to 48 (the higher bits of code must be 0; a
     // width of 0 puts nothing). Eight bytes may be written at `at`.
-    void put(std::uint32_t code, int width)
+    void put(std::uint64_t code, int width)
     {
         const std::uint64_t merged = bits | static_cast<std::uint64_t>(code) << count;
         const int total = count + width;
@@ -50,19 +50,9 @@ public:
             writeFullBlocks();
     }
 
-    // For a loop that puts codes through a cursor of its own: it starts from cursor(), hands
-    // the cursor to flush() whenever full() says so and gets it back with room again, and
-    // gives it back through resume() before anything else is done with the packer. The
-    // cursor goes by value, so that the loop's own copy never has its address taken.
-    CodeCursor cursor() const { return m_cursor; }
-    bool full(const CodeCursor &cursor) const { return cursor.at >= m_staged.data() + Staged; }
-    CodeCursor flush(CodeCursor cursor)
-    {
-        m_cursor = cursor;
-        writeFullBlocks();
-        return m_cursor;
-    }
-    void resume(CodeCursor cursor) { m_cursor = cursor; }
+    // `count` codes of `width` bits each, width 1 to 12, as put() would put them one by
+    // one (the higher bits of each code must be 0).
+    void putAll(const std::uint16_t *codes, std::size_t count, int width);
 
     // Writes the last byte (its unused high bits 0), the last sub-block and the block
     // terminator. Nothing may be put after it.
@@ -71,6 +61,7 @@ public:
     static constexpr std::size_t SubBlockSize = 255;
 
 private:
+    bool full(const CodeCursor &cursor) const { return cursor.at >= m_staged.data() + Staged; }
     void writeFullBlocks();
 
     // Sixteen sub-blocks are gathered before they go to out, plus room for one 8-byte write.

@@ -132,39 +132,50 @@ private:
     std::array<std::uint32_t, 256> m_known;
 };
 
-// The end of the run of pixels equal to *p that starts at p: eight neighbours compared at
-// once, a byte of one word against the next byte, so that the end waits only for the
-// pixels' load, not for the run's value first.
+// The end of the run of pixels equal to *p that starts at p: the next eight pixels compared
+// at once with the run's value in every byte of a word. That waits for the run's value
+// before the comparison, but the pixels are far ahead of the code table, whose look-ups
+// wait for each other; what counts is the work per run, one load of pixels and a few
+// steps.
 const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
 {
-    for (; end - p > 8; p += 8) {
-        std::uint64_t word, next;
+    const std::uint8_t value = *p;
+    const std::uint64_t same = value * 0x0101010101010101u;
+    for (++p; end - p >= 8; p += 8) {
+        std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        std::memcpy(&next, p + 1, sizeof next);
-        if (const std::uint64_t differ = word ^ next)
-            return p + (__builtin_ctzll(differ) >> 3) + 1;
+        if (const std::uint64_t differ = word ^ same)
+            return p + (__builtin_ctzll(differ) >> 3);
     }
-    while (p + 1 != end && p[1] == p[0])
+    while (p != end && *p == value)
         ++p;
-    return p + 1;
+    return p;
 }
 
 // The codes of the pixels from p to end, each table reset included, between Clear and End
-// of Information. The coder's state lives in this function's own variables, so that the
-// bytes the packer writes cannot be taken by the compiler to change it.
+// of Information. The codes are gathered here and handed to the packer in batches of one
+// width, each batch when it is full and when the width is about to change: the loop over
+// the pixels stores a code, or not, without knowing its width or its bits, and the packer
+// puts a whole batch together in a loop of its own.
 void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const std::uint8_t *const end)
 {
-    CodeCursor out = packer.cursor();
-    const auto roomLeft = [&] {
-        if (packer.full(out)) [[unlikely]]
-            out = packer.flush(out);
+    constexpr std::size_t Batch = 4096;
+    std::array<std::uint16_t, Batch> codes;
+    std::uint16_t *out = codes.data();
+    int width = FirstWidth;
+    const auto flushCodes = [&] {
+        packer.putAll(codes.data(), static_cast<std::size_t>(out - codes.data()), width);
+        out = codes.data();
     };
-    const auto put = [&](std::uint32_t code, int codeWidth) {
-        out.put(code, codeWidth);
+    const auto roomLeft = [&] {
+        if (out == codes.data() + Batch) [[unlikely]]
+            flushCodes();
+    };
+    const auto put = [&](std::uint32_t code) {
+        *out++ = static_cast<std::uint16_t>(code);
         roomLeft();
     };
 
-    int width = FirstWidth;
     std::uint32_t growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
     std::uint32_t nextCode = FirstCode;
     std::uint32_t current = EmptyString;
@@ -177,8 +188,9 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     // run's first pixel (false).
     const auto grown = [&](std::uint32_t v, std::uint32_t &left) {
         if (nextCode - 1 == LastCode) {
-            put(v, width);
-            put(ClearCode, width);
+            put(v);
+            put(ClearCode);
+            flushCodes();
             table.clear(nextCode);
             width = FirstWidth;
             nextCode = FirstCode;
@@ -187,6 +199,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
                 return false;
             --left; // v begins the new string
         } else {
+            flushCodes();
             ++width;
             growAt = width < LastWidth ? 1u << width : LastCode;
         }
@@ -199,48 +212,54 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     // pixel; from the first one that is not known, v alone is the current string, and the
     // rest go along the repeats of v.
     const auto extendByRun = [&](std::uint32_t v, std::uint32_t left) {
-        if (repeatLength == 0) {
-            for (;;) {
-                --left;
-                const std::uint32_t child = table.sameChild(current);
-                if (child == 0)
-                    break;
+        for (;;) {
+            // The longest known string that the run goes along, and whether one pixel more
+            // makes a new string (all ones: the string is put out and v alone goes on) or
+            // the run ends on it (0, only after same children).
+            std::uint32_t longest, newString = ~0u;
+            if (repeatLength == 0) {
+                std::uint32_t child;
+                for (;;) {
+                    --left;
+                    child = table.sameChild(current);
+                    if (left == 0 || child == 0)
+                        break;
+                    current = child;
+                }
+                // Whether the run's last pixel makes a new string is anyone's guess in a
+                // noisy picture, so both outcomes are worked out without a jump.
+                newString = child == 0 ? ~0u : 0;
+                longest = current;
+                table.addSameChild(longest, child | (nextCode & newString));
                 current = child;
-                if (left == 0)
+            } else {
+                // The current string is v repeated: go along the known repeats.
+                const std::uint32_t known = table.knownRepeat(v);
+                if (repeatLength + left <= known) {
+                    repeatLength += left;
+                    current = table.repeat(v, repeatLength);
                     return true;
+                }
+                left -= known - repeatLength + 1;
+                longest = table.repeat(v, known);
+                table.addRepeat(v, nextCode);
             }
-            put(current, width);
-            table.addSameChild(current, nextCode);
-            table.noteNoSlot(nextCode);
-            ++nextCode;
-            current = v;
+            *out = static_cast<std::uint16_t>(longest);
+            out += newString & 1;
+            roomLeft();
+            table.noteNoSlot(nextCode); // harmless for a code not taken: noted again when it is
+            nextCode += newString & 1;
+            if (newString != 0)
+                current = v;
             repeatLength = 1;
             if (nextCode > growAt && !grown(v, left)) [[unlikely]]
                 return false;
-        }
-        while (left > 0) {
-            // The current string is v repeated: go along the known repeats.
-            const std::uint32_t known = table.knownRepeat(v);
-            if (repeatLength + left <= known) {
-                repeatLength += left;
-                current = table.repeat(v, repeatLength);
+            if (left == 0)
                 return true;
-            }
-            // Up to the longest known repeat; one pixel more makes a new string.
-            left -= known - repeatLength + 1;
-            put(table.repeat(v, known), width);
-            table.addRepeat(v, nextCode);
-            table.noteNoSlot(nextCode);
-            ++nextCode;
-            current = v;
-            repeatLength = 1;
-            if (nextCode > growAt && !grown(v, left)) [[unlikely]]
-                return false;
         }
-        return true;
     };
 
-    put(ClearCode, width);
+    put(ClearCode);
     // The pixels go by runs of one value. The first pixel of a run differs from the current
     // string's last one; the others extend a string that ends with the run's value.
     while (p != end) {
@@ -250,14 +269,19 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         p = next;
         // Whether the string is known is anyone's guess in a noisy picture, so both
         // outcomes are worked out without a jump: an unknown string puts the current code,
-        // fills the empty slot and takes the next code; a known one puts no bits, writes
-        // back what the slot held and takes no code.
+        // fills the empty slot and takes the next code; a known one stores the code where
+        // the next one goes, writes back what the slot held and takes no code.
         const CodeTable::Probe probe = table.find(current, v);
         const std::uint32_t unknown = probe.held == 0 ? ~0u : 0; // all ones or none
-        out.put(current & unknown, width & static_cast<int>(unknown));
+        *out = static_cast<std::uint16_t>(current);
+        out += unknown & 1;
         table.store(probe.slot, probe.held | (CodeTable::entry(current, v, nextCode) & unknown), nextCode);
         nextCode += unknown & 1;
-        current = CodeTable::codeOf(probe.held) | (v & unknown);
+        // The next look-up waits for the current string: written so, the compiler picks it
+        // with a conditional move, two steps after the load instead of the masks' four.
+        current = CodeTable::codeOf(probe.held);
+        if (probe.held == 0)
+            current = v;
         repeatLength = current < 256 ? 1 : 0; // one pixel alone, else a string of several
         roomLeft();
         if (nextCode > growAt && !grown(v, left)) [[unlikely]] {
@@ -268,9 +292,9 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
             current = EmptyString;
     }
     if (current != EmptyString)
-        put(current, width);
-    put(EndOfInformation, width);
-    packer.resume(out);
+        put(current);
+    put(EndOfInformation);
+    flushCodes();
 }
 
 } // namespace
