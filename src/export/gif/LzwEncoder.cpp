@@ -154,12 +154,17 @@ const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
 
 // The codes of the pixels from p to end, each table reset included, between Clear and End
 // of Information. The codes are gathered here and handed to the packer in batches of one
-// width, each batch when it is full and when the width is about to change: the loop over
-// the pixels stores a code, or not, without knowing its width or its bits, and the packer
-// puts a whole batch together in a loop of its own.
+// width, each batch when the width is about to change and at the end: the loop over the
+// pixels stores a code, or not, without knowing its width or its bits, and the packer puts
+// a whole batch together in a loop of its own.
 void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const std::uint8_t *const end)
 {
+    // Every code put out but a few takes a new code, so one width's codes are at most the
+    // codes of the widest width and three more (Clear first; the string and Clear at a
+    // reset; the last string and End of Information). A batch holds them all, and the loop
+    // never asks whether there is room.
     constexpr std::size_t Batch = 4096;
+    static_assert(Batch >= LastCode + 1 - (1u << (LastWidth - 1)) + 3);
     std::array<std::uint16_t, Batch> codes;
     std::uint16_t *out = codes.data();
     int width = FirstWidth;
@@ -167,14 +172,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         packer.putAll(codes.data(), static_cast<std::size_t>(out - codes.data()), width);
         out = codes.data();
     };
-    const auto roomLeft = [&] {
-        if (out == codes.data() + Batch) [[unlikely]]
-            flushCodes();
-    };
-    const auto put = [&](std::uint32_t code) {
-        *out++ = static_cast<std::uint16_t>(code);
-        roomLeft();
-    };
+    const auto put = [&](std::uint32_t code) { *out++ = static_cast<std::uint16_t>(code); };
 
     std::uint32_t growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
     std::uint32_t nextCode = FirstCode;
@@ -246,7 +244,6 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
             }
             *out = static_cast<std::uint16_t>(longest);
             out += newString & 1;
-            roomLeft();
             table.noteNoSlot(nextCode); // harmless for a code not taken: noted again when it is
             nextCode += newString & 1;
             if (newString != 0)
@@ -283,7 +280,6 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         if (probe.held == 0)
             current = v;
         repeatLength = current < 256 ? 1 : 0; // one pixel alone, else a string of several
-        roomLeft();
         if (nextCode > growAt && !grown(v, left)) [[unlikely]] {
             current = EmptyString;
             continue;
