@@ -136,16 +136,17 @@ private:
 // at once with the run's value in every byte of a word. That waits for the run's value
 // before the comparison, but the pixels are far ahead of the code table, whose look-ups
 // wait for each other; what counts is the work per run, one load of pixels and a few
-// steps.
-const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *end)
+// steps. Words are read from no pixel after lastWord, the last one with eight pixels from it
+// to the end (or the first pixel, when there are fewer than eight).
+const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *lastWord, const std::uint8_t *end)
 {
     const std::uint8_t value = *p;
     const std::uint64_t same = value * 0x0101010101010101u;
-    for (++p; end - p >= 8; p += 8) {
+    for (++p; p <= lastWord; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         if (const std::uint64_t differ = word ^ same)
-            return p + (__builtin_ctzll(differ) >> 3);
+            return p + (static_cast<std::size_t>(__builtin_ctzll(differ)) >> 3);
     }
     while (p != end && *p == value)
         ++p;
@@ -167,14 +168,16 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     static_assert(Batch >= LastCode + 1 - (1u << (LastWidth - 1)) + 3);
     std::array<std::uint16_t, Batch> codes;
     std::uint16_t *out = codes.data();
-    int width = FirstWidth;
+    // The code after which the width grows, 2^width, or the last code at the last width:
+    // the width itself is worked out from it for each batch, one value fewer in the loop.
+    std::uint32_t growAt = 1u << FirstWidth;
+    const auto width = [&] { return growAt == LastCode ? LastWidth : __builtin_ctz(growAt); };
     const auto flushCodes = [&] {
-        packer.putAll(codes.data(), static_cast<std::size_t>(out - codes.data()), width);
+        packer.putAll(codes.data(), static_cast<std::size_t>(out - codes.data()), width());
         out = codes.data();
     };
     const auto put = [&](std::uint32_t code) { *out++ = static_cast<std::uint16_t>(code); };
 
-    std::uint32_t growAt = 1u << FirstWidth; // the code after which the width grows, or the last code
     std::uint32_t nextCode = FirstCode;
     std::uint32_t current = EmptyString;
     std::uint32_t repeatLength = 0; // n when the current string is one value n times, else 0
@@ -190,7 +193,6 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
             put(ClearCode);
             flushCodes();
             table.clear(nextCode);
-            width = FirstWidth;
             nextCode = FirstCode;
             growAt = 1u << FirstWidth;
             if (left == 0)
@@ -198,8 +200,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
             --left; // v begins the new string
         } else {
             flushCodes();
-            ++width;
-            growAt = width < LastWidth ? 1u << width : LastCode;
+            growAt = growAt < 1u << (LastWidth - 1) ? growAt << 1 : LastCode;
         }
         return true;
     };
@@ -256,12 +257,13 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         }
     };
 
+    const std::uint8_t *const lastWord = end - std::min<std::ptrdiff_t>(end - p, 8);
     put(ClearCode);
     // The pixels go by runs of one value. The first pixel of a run differs from the current
     // string's last one; the others extend a string that ends with the run's value.
     while (p != end) {
         const std::uint32_t v = *p;
-        const std::uint8_t *const next = runEnd(p, end);
+        const std::uint8_t *const next = runEnd(p, lastWord, end);
         auto left = static_cast<std::uint32_t>(next - p) - 1;
         p = next;
         // Whether the string is known is anyone's guess in a noisy picture, so both
