@@ -147,15 +147,23 @@ void TForm1::buildWorkArea()
     Chart5sec = new TChart(paWork);
     Chart5sec->setGeometry(1, 1, 1023, 369);
     connect(Chart5sec, &TChart::mouseMoved, this, &TForm1::Chart5secMouseMove);
+}
 
-    meAnalysis = new QPlainTextEdit(paWork);
-    meAnalysis->setGeometry(1, 370, 1023, 360);
+QPlainTextEdit *TForm1::meAnalysis()
+{
+    if (m_analysis != nullptr)
+        return m_analysis;
+    // The work area's last child, as when it was made with the chart: above the chart, after
+    // it in the focus chain.
+    m_analysis = new QPlainTextEdit(paWork);
+    m_analysis->setGeometry(1, 370, 1023, 360);
     QFont paneFont = designFont(QStringLiteral("Courier New"), 16);
     paneFont.setStyleHint(QFont::Monospace);
-    meAnalysis->setFont(paneFont);
-    meAnalysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    meAnalysis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    meAnalysis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_analysis->setFont(paneFont);
+    m_analysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_analysis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_analysis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return m_analysis;
 }
 
 TAboutBox &TForm1::aboutBox()
@@ -183,7 +191,7 @@ void TForm1::FormCreate()
 {
     windowMenu->appendEntry(AboutEntry, WindowCommand::AboutCommandId);
     lineBuffer = std::make_unique<LineBuffer>();
-    meAnalysis->clear();
+    // The analysis pane is made empty when first asked for.
     mmSave->setEnabled(false);
     mmOpen->setEnabled(false);
     paWork->hide();
@@ -325,7 +333,7 @@ void TForm1::showExamination(const Examination &examination)
     QString text;
     for (const std::string &line : examination.pane)
         text += qt(line) + u'\n';
-    meAnalysis->setPlainText(text);
+    meAnalysis()->setPlainText(text);
 
     for (std::size_t s = 0; s < Examination::SeriesCount; ++s) {
         for (const ChartPoint &point : examination.series[s])
@@ -369,7 +377,7 @@ void TForm1::mmSaveAnalysisClick()
     const QString fileName = dialog.run();
     if (fileName.isEmpty())
         return;
-    writeAnalysisFile(fileName, meAnalysis->document()->toRawText());
+    writeAnalysisFile(fileName, meAnalysis()->document()->toRawText());
 }
 
 void TForm1::btSaveClick()

@@ -53,6 +53,13 @@ public:
     char decimalSeparator() const { return m_decimalSeparator; }
     void setDecimalSeparator(char separator) { m_decimalSeparator = separator; }
 
+    // The analysis pane, made when first asked for (at the latest when the work area is first
+    // shown), new and empty. The work area is hidden until an examination is shown, and even
+    // an empty pane lays out its text at once: in the toolkit's default font while it is made,
+    // then in its own face, each a font the start window would load and never draw. The
+    // window owns it.
+    QPlainTextEdit *meAnalysis();
+
     // The file dialogs, made when first used; each keeps its settings from use to use.
     FileDialog &OpenDialog1();
     FileDialog &SaveDialog();
@@ -67,7 +74,6 @@ public:
     QFrame *Bevel1 = nullptr;
     QWidget *paWork = nullptr;
     TChart *Chart5sec = nullptr;
-    QPlainTextEdit *meAnalysis = nullptr;
     QAction *mmOpen = nullptr;
     QAction *mmSave = nullptr;
     QMenu *mmSaveMenu = nullptr;
@@ -101,6 +107,7 @@ private:
     void fillScreenWithoutWindowManager();
 
     std::unique_ptr<TAboutBox> m_aboutBox;
+    QPlainTextEdit *m_analysis = nullptr;
     FileDialog *m_openDialog = nullptr;
     FileDialog *m_saveDialog = nullptr;
     char m_decimalSeparator = '.';

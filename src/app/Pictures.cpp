@@ -3,9 +3,37 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
+#include <utility>
+
+// The pictures are XPM, which is C: they are built into the program as arrays, which the
+// toolkit reads with its own XPM reader. Read from a file, even a resource, a picture goes
+// through the image reader, which first asks every installed image format plugin, loading
+// each, whether it reads the format.
+#include "pictures/chart_axes.xpm"
+#include "pictures/floppy.xpm"
+#include "pictures/head_tick.xpm"
+#include "pictures/program_icon.xpm"
+#include "pictures/sheet_pen.xpm"
+
 namespace {
 constexpr int CellSize = 16;
+
+const char *const *menuPicture(const QString &name)
+{
+    static const std::array<std::pair<QLatin1StringView, const char *const *>, 4> pictures{{
+        {QLatin1StringView("head_tick"), head_tick},
+        {QLatin1StringView("floppy"), floppy},
+        {QLatin1StringView("sheet_pen"), sheet_pen},
+        {QLatin1StringView("chart_axes"), chart_axes},
+    }};
+    for (const auto &[pictureName, xpm] : pictures) {
+        if (name == pictureName)
+            return xpm;
+    }
+    return nullptr;
 }
+} // namespace
 
 QImage menuCell(const QImage &picture)
 {
@@ -21,11 +49,12 @@ QImage menuCell(const QImage &picture)
 
 namespace Pictures {
 
-QPixmap programIcon() { return QPixmap(QStringLiteral(":/pictures/program_icon.xpm")); }
+QPixmap programIcon() { return QPixmap(program_icon); }
 
 QIcon menuIcon(const QString &name)
 {
-    const QImage picture(QStringLiteral(":/pictures/%1.xpm").arg(name));
+    const char *const *xpm = menuPicture(name);
+    const QImage picture = xpm != nullptr ? QImage(xpm) : QImage();
     return QIcon(QPixmap::fromImage(menuCell(picture)));
 }
 

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
-// The program's pictures, drawn for it and shipped as resources.
+// The program's pictures, drawn for it and built into it.
 namespace Pictures {
 QPixmap programIcon();               // 32 × 32
 QIcon menuIcon(const QString &name); // a menu item's picture in its 16 × 16 cell

@@ -62,7 +62,7 @@ private slots:
         area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
         area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
         const QRect shown(area.viewport()->mapToGlobal(QPoint(0, 0)), viewport);
-        const QPoint paneEnd = form.meAnalysis->mapToGlobal(QPoint(1022, 359));
+        const QPoint paneEnd = form.meAnalysis()->mapToGlobal(QPoint(1022, 359));
         QVERIFY(shown.contains(paneEnd));
 
         // Back at the top, the chart saves at the screen's pixels, without resampling.

@@ -109,7 +109,7 @@ private slots:
         TChart *chart = program->form->Chart5sec;
         pointAt(chart, marker(chart, 0));
         QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(0));
-        program->form->meAnalysis->setFocus();
+        program->form->meAnalysis()->setFocus();
         QTest::mouseClick(chart, Qt::LeftButton, {}, marker(chart, 0));
         QTest::mouseDClick(chart, Qt::LeftButton, {}, marker(chart, 0));
         QVERIFY(!chart->hasFocus());

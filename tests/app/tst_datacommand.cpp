@@ -30,7 +30,7 @@ struct Snapshot
     bool saveEnabled = false;
 
     explicit Snapshot(TForm1 &form)
-        : pane(form.meAnalysis->toPlainText()), title(form.Chart5sec->titleText()), foot(form.Chart5sec->footText()),
+        : pane(form.meAnalysis()->toPlainText()), title(form.Chart5sec->titleText()), foot(form.Chart5sec->footText()),
           subjectName(form.SubjectName), subjectCode(form.SubjectCode), workShown(form.paWork->isVisible()),
           saveEnabled(form.mmSave->isEnabled())
     {
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(form.SubjectCode, std::string("1047"));
         QCOMPARE(QString::fromStdString(form.SubjectName), QString("Петрова Анна Сергеевна"));
 
-        const QStringList pane = form.meAnalysis->toPlainText().split('\n');
+        const QStringList pane = form.meAnalysis()->toPlainText().split('\n');
         QCOMPARE(pane.size(), 24); // 23 lines, each ending in a line break
         QVERIFY(pane[0].startsWith("Методика \"Кратковременная образная память\""));
         QCOMPARE(pane[2], QString("Петрова Анна Сергеевна"));
@@ -260,7 +260,7 @@ private slots:
         if (message.isEmpty()) {
             QTRY_VERIFY(program.form->paWork->isVisible());
             QVERIFY(!seen->seen);
-            const QString shown = program.form->meAnalysis->toPlainText().section('\n', 2, 2);
+            const QString shown = program.form->meAnalysis()->toPlainText().section('\n', 2, 2);
             const QByteArray expected = nameLine.left(4096);
             QCOMPARE(shown, QString::fromStdString(
                                 cp1251ToUtf8(std::string_view(expected.constData(), std::size_t(expected.size())))));
@@ -279,7 +279,7 @@ private slots:
     void paneFontAndWrapping()
     {
         TestProgram program;
-        QPlainTextEdit *pane = program.form->meAnalysis;
+        QPlainTextEdit *pane = program.form->meAnalysis();
         // The design's Courier New, or its metric twin named directly where the system lacks it.
         const QString face = QFontDatabase::families().contains("Courier New") ? "Courier New" : "Liberation Mono";
         QCOMPARE(pane->font().family(), face);

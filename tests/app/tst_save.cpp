@@ -148,7 +148,7 @@ private slots:
     {
         auto program = programWithSample();
         QVERIFY(program);
-        QPlainTextEdit *pane = program->form->meAnalysis;
+        QPlainTextEdit *pane = program->form->meAnalysis();
         pane->setFocus();
         QTextCursor cursor = pane->textCursor();
         cursor.movePosition(QTextCursor::End);
@@ -331,8 +331,8 @@ private slots:
         for (int i = 0; i < size / 11; ++i)
             text += "123456789\n";
         text += QString(size % 11, 'x');
-        program->form->meAnalysis->setPlainText(text);
-        QCOMPARE(qsizetype(analysisFileBytes(program->form->meAnalysis->document()->toRawText()).size()), size);
+        program->form->meAnalysis()->setPlainText(text);
+        QCOMPARE(qsizetype(analysisFileBytes(program->form->meAnalysis()->document()->toRawText()).size()), size);
 
         // The dialog's overwrite question, answered Yes; then the failure.
         const auto boxes = catchMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});

@@ -40,13 +40,13 @@ private slots:
         QVERIFY(!form.paWork->isVisible());
         QVERIFY(!program.aboutBox->isVisible());
         QVERIFY(form.lineBuffer != nullptr);
-        QVERIFY(form.meAnalysis->toPlainText().isEmpty());
+        QVERIFY(form.meAnalysis()->toPlainText().isEmpty());
         QCOMPARE(form.AppDir, program.folder->path() + "/");
         QCOMPARE(form.clientArea->viewport()->size(), QSize(1024, 730));
         QVERIFY(!form.clientArea->horizontalScrollBar()->isVisible());
         QVERIFY(!form.clientArea->verticalScrollBar()->isVisible());
         QCOMPARE(form.Chart5sec->geometry(), QRect(1, 1, 1023, 369));
-        QCOMPARE(form.meAnalysis->geometry(), QRect(1, 370, 1023, 360));
+        QCOMPARE(form.meAnalysis()->geometry(), QRect(1, 370, 1023, 360));
         QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, 1032, 2));
         QCOMPARE(form.OpenDialog1().nameFilters(), QStringList{"Data files (*.txt;*.cry)"});
         QCOMPARE(form.SaveDialog().nameFilters(), QStringList{"Reults files (*.txt;*gif)"});
@@ -453,7 +453,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(program.aboutBox));
         program.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
-        QTest::keyClicks(program.form->meAnalysis, "x");
+        QTest::keyClicks(program.form->meAnalysis(), "x");
         QVERIFY(program.aboutBox->isVisible());
     }
 
@@ -517,7 +517,7 @@ private slots:
         QVERIFY2(QFontDatabase::families().contains("Liberation Sans"), "fonts-liberation2 comes with the program");
         QCOMPARE(QFontInfo(program.form->font()).family(), QString("Liberation Sans"));
         QCOMPARE(QFontInfo(program.aboutBox->font()).family(), QString("Liberation Sans"));
-        QCOMPARE(QFontInfo(program.form->meAnalysis->font()).family(), QString("Liberation Mono"));
+        QCOMPARE(QFontInfo(program.form->meAnalysis()->font()).family(), QString("Liberation Mono"));
         QCOMPARE(QFontInfo(QFont("Arial")).family(), QString("Liberation Sans"));
         for (QMenu *menu : {program.form->windowMenu->menu(), program.form->mmSaveMenu})
             QCOMPARE(menu->font(), program.form->menuBar()->font());
