@@ -94,11 +94,13 @@ bool FileDialog::eventFilter(QObject *watched, QEvent *event)
     // it on a press elsewhere and drops that press, so a click on «Открыть» would only close
     // the list. The press goes on to the part of this dialog it was aimed at, and so does the
     // release that ends it, which the system may still deliver to the list's closed window.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QFileDialog::eventFilter(watched, event);
     QLineEdit *field = nameField();
     QAbstractItemView *list = field != nullptr && field->completer() != nullptr ? field->completer()->popup() : nullptr;
-    const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
-    if (list == nullptr || mouse == nullptr)
+    if (list == nullptr)
         return QFileDialog::eventFilter(watched, event);
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
     const QPoint global = mouse->globalPosition().toPoint();
 
     if (watched == list && event->type() == QEvent::MouseButtonPress) {
