@@ -102,9 +102,9 @@ template <typename T> void whenModal(std::function<void(T *)> action, int timeou
     timer->start();
 }
 
-// Types a file name into a file dialog's name field and presses Enter, as a user does:
-// through the system's input, key by key, the name completion's list opening as it goes.
-inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
+// Types a file name into a file dialog's name field, as a user does: through the system's
+// input, key by key, the name completion's list opening as it goes.
+inline void typeFileName(QFileDialog *dialog, const QString &name)
 {
     auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
     QVERIFY(field != nullptr);
@@ -112,6 +112,12 @@ inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
     SystemInput::key(QStringList{"ctrl+a", "BackSpace"});
     SystemInput::type(name);
     QTRY_COMPARE(field->text(), name);
+}
+
+// The same, then Enter.
+inline void typeIntoFileDialog(QFileDialog *dialog, const QString &name)
+{
+    typeFileName(dialog, name);
     SystemInput::key("Return");
 }
 

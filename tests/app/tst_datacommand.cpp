@@ -144,11 +144,8 @@ private slots:
         program.form->setDecimalSeparator('.');
         bool listWasOpen = false;
         chooseData(program, [&](QFileDialog *dialog) {
-            auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
-            QTRY_VERIFY(field->hasFocus());
-            SystemInput::type(PointSample);
-            QTRY_COMPARE(field->text(), PointSample);
-            QTRY_VERIFY(field->completer()->popup()->isVisible());
+            typeFileName(dialog, PointSample);
+            QTRY_VERIFY(dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup()->isVisible());
             listWasOpen = true;
             QPushButton *open = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open);
             SystemInput::moveTo(open->mapToGlobal(open->rect().center()));
