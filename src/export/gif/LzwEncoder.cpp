@@ -44,8 +44,6 @@ public:
         m_known.fill(1);
         for (std::uint32_t v = 0; v < 256; ++v)
             m_repeat[256 + v] = static_cast<std::uint16_t>(v);
-        for (std::uint32_t v = 0; v < 256; ++v)
-            m_mix[v] = (v * 0x9E3779B1u) >> (32 - SlotBits);
         // The empty string's extensions stay through every reset.
         for (std::uint32_t v = 0; v < 256; ++v)
             m_slots[find(EmptyString, v).slot] = entry(EmptyString, v, v);
@@ -63,7 +61,7 @@ public:
     Probe find(std::uint32_t code, std::uint32_t pixel) const
     {
         const std::uint32_t key = (code << 8) | pixel;
-        std::uint32_t slot = (code << (SlotBits - 12)) ^ m_mix[pixel];
+        std::uint32_t slot = (code << (SlotBits - 12)) ^ mix(pixel);
         for (;;) {
             const std::uint32_t held = m_slots[slot];
             // The slot's key, or 0 when it is empty: no key of this part is 0, which would be
@@ -121,7 +119,11 @@ private:
     // key (12-bit code, 8-bit pixel) << 12 | code; 0 is empty, as no key held is 0
     std::array<std::uint32_t, Slots + 1> m_slots{};
     std::array<std::uint16_t, MaxCodes> m_slotOfCode; // read only as far as assigned
-    std::array<std::uint32_t, 256> m_mix;
+    // The pixel's part of a slot's place, spread over all the slot bits. Worked out where it
+    // is needed rather than read from a table: the pixel is known long before the string's
+    // code, so the multiplication costs the look-up nothing, and the table's loads and cache
+    // lines are spared.
+    static std::uint32_t mix(std::uint32_t pixel) { return (pixel * 0x9E3779B1u) >> (32 - SlotBits); }
 
     std::array<std::uint16_t, MaxCodes> m_sameChild{};
 
