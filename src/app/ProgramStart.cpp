@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "DeferredIconStyle.h"
 #include "DesignFonts.h"
 #include "MessageBoxes.h"
 
@@ -46,6 +47,8 @@ void prepareApplication(QApplication &application)
     // they are made; asking the desktop for its menu would also cost start-up a session-bus
     // connection before the window is built.)
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // The style the toolkit chose, its standard pictures read when first drawn.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
     loadToolkitTranslations(application);
     substituteDesignFaces();
     keepNoSettings();
