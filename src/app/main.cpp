@@ -2,6 +2,7 @@
 #include "KLan.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
+#include "SessionBusWarmUp.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     FontWarmUp fonts;
     QApplication application(argc, argv);
+    const SessionBusWarmUp bus;
     prepareApplication(application);
     const FontWarmUp::Filling fontDatabase = fonts.fillToolkitDatabase();
 
