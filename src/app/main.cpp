@@ -2,7 +2,6 @@
 #include "KLan.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
-#include "SessionBusWarmUp.h"
 
 #include <QApplication>
 
@@ -10,7 +9,6 @@ int main(int argc, char *argv[])
 {
     FontWarmUp fonts;
     QApplication application(argc, argv);
-    const SessionBusWarmUp bus;
     prepareApplication(application);
     const FontWarmUp::Filling fontDatabase = fonts.fillToolkitDatabase();
 
