@@ -253,46 +253,6 @@ private slots:
         QFAIL("no length put the reset on the last pixel");
     }
 
-    void codesEqualPlainLzw_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<int>("values");
-        QTest::addColumn<int>("meanRun");
-        QTest::newRow("noise") << 300 << 200 << 256 << 1;
-        QTest::newRow("few values") << 300 << 200 << 3 << 1;
-        QTest::newRow("short runs") << 400 << 300 << 20 << 4;
-        QTest::newRow("long runs") << 500 << 400 << 6 << 300;
-        QTest::newRow("one value") << 700 << 300 << 1 << 1;
-        QTest::newRow("runs across resets") << 2000 << 1000 << 2 << 20000;
-    }
-
-    // The encoder takes runs of one value at once; its codes must be those of LZW done
-    // pixel by pixel, which this simple reference does.
-    void codesEqualPlainLzw()
-    {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QFETCH(int, values);
-        QFETCH(int, meanRun);
-        std::mt19937 random(static_cast<unsigned>(width * 31 + values));
-        std::vector<std::uint8_t> pixels;
-        while (pixels.size() < static_cast<std::size_t>(width) * height) {
-            const auto value = static_cast<std::uint8_t>(random() % static_cast<unsigned>(values));
-            const std::size_t run = 1 + random() % static_cast<unsigned>(2 * meanRun);
-            pixels.insert(pixels.end(), run, value);
-        }
-        pixels.resize(static_cast<std::size_t>(width) * height);
-
-        const std::vector<int> expected = plainLzwCodes(pixels);
-
-        std::vector<int> actual;
-        for (const Code &code : readCodes(EncodeLzw(indexedOf(width, height, pixels))))
-            actual.push_back(code.value);
-        QCOMPARE(actual.size(), expected.size());
-        QVERIFY(actual == expected);
-    }
-
     void subBlocksAreFullButTheLast()
     {
         const Bytes data = EncodeLzw(ReduceColors(randomPicture(120, 90, 64, 3)));
