@@ -1,4 +1,5 @@
 #include "GifTestSupport.h"
+#include "HexBytes.h"
 
 #include <QtTest>
 
@@ -85,6 +86,15 @@ int resetsInsideRuns(const std::vector<std::uint8_t> &pixels, const std::vector<
             ++inside;
     }
     return inside;
+}
+
+IndexedPicture indexedOf(int width, int height, std::vector<std::uint8_t> indexes)
+{
+    IndexedPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.indexes = std::move(indexes);
+    return picture;
 }
 
 } // namespace
@@ -202,6 +212,99 @@ private slots:
     }
 
     void noPixels() { QCOMPARE(codeValues(EncodeLzw(indexedOf({}))), (std::vector<int>{256, 257})); }
+
+    void onePixelImageData()
+    {
+        const Bytes data = EncodeLzw(indexedOf(1, 1, {0}));
+        QCOMPARE(hex(data), QString("08 04 00 01 04 04 00"));
+    }
+
+    void twoByTwoOfOneColor()
+    {
+        const Bytes data = EncodeLzw(indexedOf(2, 2, {0, 0, 0, 0}));
+        QCOMPARE(hex(data), QString("08 06 00 01 08 04 10 10 00"));
+        const std::vector<Code> codes = readCodes(data);
+        QCOMPARE(codes.size(), std::size_t{5});
+        QCOMPARE(codes[2].value, 258);
+    }
+
+    void tableResetsWithAOnePixelCodeAndClear()
+    {
+        const RgbPicture picture = randomPicture(160, 160, 200, 7);
+        const IndexedPicture reduced = ReduceColors(picture);
+        const std::vector<Code> codes = readCodes(EncodeLzw(reduced));
+        QCOMPARE(codes.front().value, 256);
+        QCOMPARE(codes.front().width, 9);
+        QCOMPARE(codes.back().value, 257);
+        int resets = 0;
+        for (std::size_t i = 1; i + 1 < codes.size(); ++i) {
+            if (codes[i].value != 256)
+                continue;
+            ++resets;
+            QCOMPARE(codes[i].width, 12);
+            QCOMPARE(codes[i - 1].width, 12);
+            QVERIFY(codes[i - 1].value < 256);
+            QCOMPARE(codes[i + 1].width, 9);
+        }
+        QVERIFY(resets >= 2);
+        // Between two Clears: 3837 codes that assign 258..4094, and the one-pixel code.
+        std::vector<std::size_t> clears;
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i].value == 256)
+                clears.push_back(i);
+        QCOMPARE(clears[1] - clears[0] - 1, std::size_t{3838});
+        // After each Clear the codes are assigned from 258 again: no code refers to one not
+        // yet assigned since the Clear (the k-th code after it may use at most 257 + k).
+        for (const std::size_t clear : clears) {
+            for (std::size_t k = 1; clear + k < codes.size() && codes[clear + k].value != 256; ++k) {
+                if (codes[clear + k].value != 257)
+                    QVERIFY(codes[clear + k].value < 257 + static_cast<int>(k));
+            }
+        }
+        const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(reduced));
+        QVERIFY(decoded.ok);
+        QCOMPARE(decoded.indexes, reduced.indexes);
+    }
+
+    void resetOnTheLastPixelEndsWithEndOfInformation()
+    {
+        // Find the length at which the reset falls on the very last pixel.
+        std::mt19937 random(11);
+        std::vector<std::uint8_t> pixels(9000);
+        for (auto &p : pixels)
+            p = static_cast<std::uint8_t>(random() % 256);
+        for (std::size_t n = 3838; n < pixels.size(); ++n) {
+            const IndexedPicture picture =
+                indexedOf(static_cast<int>(n), 1, {pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(n)});
+            const std::vector<Code> codes = readCodes(EncodeLzw(picture));
+            const std::size_t k = codes.size();
+            if (k >= 3 && codes[k - 2].value == 256) {
+                QCOMPARE(codes[k - 3].width, 12);
+                QCOMPARE(codes[k - 1].value, 257);
+                QCOMPARE(codes[k - 1].width, 9);
+                const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(picture));
+                QVERIFY(decoded.ok);
+                QCOMPARE(decoded.indexes, picture.indexes);
+                return;
+            }
+        }
+        QFAIL("no length put the reset on the last pixel");
+    }
+
+    void subBlocksAreFullButTheLast()
+    {
+        const Bytes data = EncodeLzw(ReduceColors(randomPicture(120, 90, 64, 3)));
+        std::size_t at = 1, blocks = 0;
+        while (data[at] != 0) {
+            const std::size_t size = data[at];
+            at += size + 1;
+            ++blocks;
+            if (data[at] != 0)
+                QCOMPARE(size, std::size_t{255});
+        }
+        QVERIFY(blocks > 3);
+        QCOMPARE(at, data.size() - 1);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestLzw)
