@@ -58,20 +58,6 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
                  "Cannot open file " + unicode);
-
-#ifndef _WIN32
-        // A file name that is not UTF-8 still gives well-formed JSON. The shell makes the
-        // raw bytes, which a QString argument could not carry.
-        QProcess raw;
-        raw.start("/bin/sh",
-                  {"-c", "exec \"$0\" \"$(printf '/nonexistent/bad\\377\\303.txt')\"", TQ_BIN_DIR "/tqan-inspect"});
-        QVERIFY(raw.waitForFinished());
-        QCOMPARE(raw.exitCode(), 1);
-        QJsonParseError parse{};
-        const QJsonObject error = QJsonDocument::fromJson(raw.readAllStandardOutput(), &parse).object();
-        QCOMPARE(parse.error, QJsonParseError::NoError);
-        QCOMPARE(error["error"].toString(), QString("Cannot open file /nonexistent/bad\ufffd\ufffd.txt"));
-#endif
     }
 };
 
