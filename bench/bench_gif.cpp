@@ -19,6 +19,8 @@
 
 #include "BenchPictures.h"
 #include "GifWriter.h"
+#include "PlainColorReduction.h"
+#include "PlainLzw.h"
 
 #include <cgif.h>
 #include <gif_lib.h>
@@ -303,6 +305,18 @@ int main(int argc, char **argv)
     long extra = -1;
     for (int i = 0; i < 3; ++i)
         extra = std::max(extra, peakExtraMemory(cases[noisy4k], ourFile));
+
+    // Only a right result is worth timing: the palette, indexes and codes of the plain
+    // passes, which the fast ones optimise. After the memory, which their maps would blur.
+    for (const Case &c : cases) {
+        const IndexedPicture plain = plainReduceColors(*c.rgb);
+        if (c.indexed.palette != plain.palette || c.indexed.indexes != plain.indexes ||
+            codeValues(EncodeLzw(c.indexed)) != plainLzwCodes(c.indexed.indexes)) {
+            std::fprintf(stderr, "%s: the writer differs from the plain passes\n", c.name.c_str());
+            return 1;
+        }
+    }
+    std::printf("palette, indexes and codes equal to the plain passes'\n\n");
 
     std::vector<GiflibInput> giflibInputs;
     std::vector<CgifInput> cgifInputs;

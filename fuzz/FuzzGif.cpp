@@ -1,5 +1,7 @@
-// Arbitrary pictures through the GIF writer; giflib must decode every stream to exactly the
-// reduced picture.
+// Arbitrary pictures through the GIF writer: the palette and indexes must be those of the
+// plain color reduction, the codes those of plain LZW (a valid stream with other codes, a
+// reset one code early say, is not ours), and giflib must decode every stream to exactly
+// the reduced picture.
 //
 // The first byte chooses how the rest becomes a picture:
 // - even: the rest are the pixels themselves, as many rows as fit (the next two bytes give
@@ -10,6 +12,8 @@
 //   for the LZW to start afresh.
 
 #include "GifWriter.h"
+#include "PlainColorReduction.h"
+#include "PlainLzw.h"
 
 #include <gif_lib.h>
 
@@ -100,6 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     const IndexedPicture reduced = ReduceColors(picture);
+    const IndexedPicture plain = plainReduceColors(picture);
+    if (reduced.palette != plain.palette || reduced.indexes != plain.indexes)
+        __builtin_trap();
+    if (codeValues(EncodeLzw(reduced)) != plainLzwCodes(reduced.indexes))
+        __builtin_trap();
     const std::vector<std::uint8_t> stream = EncodeGifStream(reduced);
 
     Reader reader{&stream};

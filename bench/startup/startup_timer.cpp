@@ -1,9 +1,10 @@
-// startup_timer ROUNDS PROGRAM_A PROGRAM_B
+// startup_timer ROUNDS PROGRAM_A PROGRAM_B [GOAL]
 //
 // Times how long each program takes from its start until its first top-level window is
 // mapped on the X display in $DISPLAY (no window manager, so that the mapping is the
 // program's own), the two taking turns A B A B ..., and prints the medians and the median
-// of the ratios A/B. Each program is ended once its window is mapped.
+// of the ratios A/B. Each program is ended once its window is mapped. With GOAL, the median
+// of the ratios must be at most GOAL: the exit status is 1 when it is not.
 
 #include <xcb/xcb.h>
 
@@ -79,8 +80,8 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: startup_timer ROUNDS PROGRAM_A PROGRAM_B\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: startup_timer ROUNDS PROGRAM_A PROGRAM_B [GOAL]\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
@@ -115,5 +116,11 @@ int main(int argc, char *argv[])
                 1000 * *std::min_element(b.begin(), b.end()), 1000 * *std::max_element(b.begin(), b.end()));
     std::printf("A/B: median of the ratios %.2f\n", median(ratios));
     xcb_disconnect(connection);
+    if (argc == 5) {
+        const double goal = std::atof(argv[4]);
+        const bool met = median(ratios) <= goal;
+        std::printf("goal: A/B %.2f <= %.2f  %s\n", median(ratios), goal, met ? "met" : "MISSED");
+        return met ? 0 : 1;
+    }
     return 0;
 }

@@ -65,8 +65,6 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
 {
     setWindowTitle(MainCaption);
     setWindowIcon(QIcon(Pictures::programIcon()));
-    // The menu and its pictures need no font database: they are made first, while start-up
-    // may still be filling it on another thread.
     buildMenu();
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     // Popup menus are windows of their own and do not take the window's font by themselves.

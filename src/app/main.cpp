@@ -1,4 +1,3 @@
-#include "FontWarmUp.h"
 #include "KLan.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
@@ -7,10 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    FontWarmUp fonts;
     QApplication application(argc, argv);
     prepareApplication(application);
-    const FontWarmUp::Filling fontDatabase = fonts.fillToolkitDatabase();
 
     TForm1 form(programDataFolder());
     form.showMaximized();

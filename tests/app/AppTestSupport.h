@@ -9,6 +9,7 @@
 #include "KLan.h"
 #include "ProgramStart.h"
 #include "SystemInput.h"
+#include "TChart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,6 +133,24 @@ inline void chooseData(TestProgram &program, std::function<void(QFileDialog *)> 
 inline void openThroughDialog(TestProgram &program, const QString &name)
 {
     chooseData(program, [name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
+}
+
+// The sample with all twelve answers marked, written with a decimal point.
+inline const QString FullSample = "Petrova 1047 - 12 answers (decimal point).txt";
+
+// The program with the full sample open through the Data dialog, its chart drawn on the
+// screen; null when the chart did not appear. withResults: whether Results/ is laid out.
+inline std::unique_ptr<TestProgram> programWithSample(bool withResults = true)
+{
+    auto program = std::make_unique<TestProgram>(withResults);
+    program->show();
+    program->confirmAbout();
+    program->form->setDecimalSeparator('.');
+    openThroughDialog(*program, program->dataFile(FullSample));
+    const TChart *chart = program->form->Chart5sec;
+    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && chart->PlotRect().width() > 0; }))
+        return nullptr;
+    return program;
 }
 
 // What a message box said, read before it is answered.

@@ -8,23 +8,7 @@
 
 namespace {
 
-const QString Sample = "Petrova 1047 - 12 answers (decimal point).txt";
 const std::string Default = "Номер ответа";
-
-// The program with a sample open, its chart drawn on the screen.
-std::unique_ptr<TestProgram> programWithSample()
-{
-    auto program = std::make_unique<TestProgram>();
-    program->show();
-    program->confirmAbout();
-    program->form->setDecimalSeparator('.');
-    openThroughDialog(*program, program->dataFile(Sample));
-    // Each test goes on only with the sample open and its chart drawn on the screen.
-    const TChart *chart = program->form->Chart5sec;
-    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && chart->PlotRect().width() > 0; }))
-        return nullptr;
-    return program;
-}
 
 // Moves the real pointer through the system's input, so that the move arrives as a user's.
 void pointAt(TChart *chart, QPoint at) { SystemInput::moveTo(chart->mapToGlobal(at)); }

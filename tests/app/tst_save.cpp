@@ -13,22 +13,6 @@
 
 namespace {
 
-const QString Sample = "Petrova 1047 - 12 answers (decimal point).txt";
-
-std::unique_ptr<TestProgram> programWithSample(bool withResults = true)
-{
-    auto program = std::make_unique<TestProgram>(withResults);
-    program->show();
-    program->confirmAbout();
-    program->form->setDecimalSeparator('.');
-    openThroughDialog(*program, program->dataFile(Sample));
-    // Each test goes on only with the sample open and its chart drawn on the screen.
-    const TChart *chart = program->form->Chart5sec;
-    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && chart->PlotRect().width() > 0; }))
-        return nullptr;
-    return program;
-}
-
 // What the save dialog showed when it opened.
 struct SeenDialog
 {
@@ -62,7 +46,7 @@ std::shared_ptr<SeenDialog> save(QAction *item, const QString &name)
 // The pane's 23 lines as the sample file holds them, each ending in CR LF.
 QByteArray expectedAnalysis()
 {
-    const QList<QByteArray> lines = contents(TQ_SAMPLES_DIR "/" + Sample).split('\n');
+    const QList<QByteArray> lines = contents(TQ_SAMPLES_DIR "/" + FullSample).split('\n');
     const auto line = [&](int i) { return lines.value(i).chopped(lines.value(i).endsWith('\r') ? 1 : 0); };
     QList<QByteArray> pane = {line(0), "", line(1), ""};
     for (int i = 3; i <= 7; ++i)

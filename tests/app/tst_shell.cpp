@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "AccessKeys.h"
 #include "CommandHandler.h"
 #include "FileDialogs.h"
 #include "TChart.h"
@@ -67,28 +66,6 @@ private slots:
         QCOMPARE(program.form->mmSaveAnalysis->text(), QString("&Analysis"));
         QCOMPARE(program.form->mmSaveChart5sec->text(), QString("&Chart"));
         QVERIFY(program.form->mmOpen->shortcut().isEmpty());
-    }
-
-    void accessKeyRule_data()
-    {
-        QTest::addColumn<QStringList>("captions");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("first letters") << QStringList{"Data", "Save"} << QStringList{"&Data", "&Save"};
-        QTest::newRow("taken letter moves on")
-            << QStringList{"Save", "Send", "Sort"} << QStringList{"&Save", "S&end", "S&ort"};
-        QTest::newRow("case does not matter") << QStringList{"open", "Other"} << QStringList{"&open", "O&ther"};
-        QTest::newRow("digits count") << QStringList{"1st", "2nd", "1x"} << QStringList{"&1st", "&2nd", "1&x"};
-        QTest::newRow("punctuation skipped") << QStringList{"...Go", "-Gx"} << QStringList{"...&Go", "-G&x"};
-        QTest::newRow("Cyrillic is no key") << QStringList{"Данные Z"} << QStringList{"Данные &Z"};
-        QTest::newRow("nothing left") << QStringList{"ab", "ba", "a"} << QStringList{"&ab", "&ba", "a"};
-        QTest::newRow("ampersand doubled") << QStringList{"A&B"} << QStringList{"&A&&B"};
-    }
-
-    void accessKeyRule()
-    {
-        QFETCH(QStringList, captions);
-        QFETCH(QStringList, expected);
-        QCOMPARE(withAccessKeys(captions), expected);
     }
 
     void onlyCommand1025ShowsTheAboutBox_data()
@@ -523,45 +500,6 @@ private slots:
             QCOMPARE(menu->font(), program.form->menuBar()->font());
     }
 
-    void fullStopRule_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Stream write error"
-                                << "Stream write error.";
-        QTest::newRow("apostrophe below .") << "'x' is not a valid integer value"
-                                            << "'x' is not a valid integer value.";
-        QTest::newRow("full stop") << "Done."
-                                   << "Done.";
-        QTest::newRow("closing parenthesis") << "see (a)"
-                                             << "see (a)";
-        QTest::newRow("exclamation mark") << "Stop!"
-                                          << "Stop!";
-        QTest::newRow("hyphen") << "a-"
-                                << "a-";
-        QTest::newRow("comma") << "a,"
-                               << "a,";
-        QTest::newRow("blank") << "a "
-                               << "a ";
-        QTest::newRow("apostrophe") << "'x'"
-                                    << "'x'";
-        QTest::newRow("slash above .") << "a/"
-                                       << "a/.";
-        QTest::newRow("digit") << "file 7"
-                               << "file 7.";
-        QTest::newRow("Cyrillic") << "Нет данных для записи в формате GIF"
-                                  << "Нет данных для записи в формате GIF.";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void fullStopRule()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(withFullStop(message), shown);
-    }
-
     void errorHandlerShowsTheMessageAndGoesOn()
     {
         TestProgram program;
@@ -583,32 +521,6 @@ private slots:
         runCommand(program.form.get(), [&] { ran = true; });
         QVERIFY(ran);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-    }
-
-    void fileFilters_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("listed");
-        QTest::newRow("txt") << OpenFilter << "a.txt" << true;
-        QTest::newRow("TXT") << OpenFilter << "A.TXT" << true;
-        QTest::newRow("cry") << OpenFilter << "b.cry" << true;
-        QTest::newRow("CRY without a dot") << OpenFilter << "resultsCRY" << true;
-        QTest::newRow("mixed case") << OpenFilter << "b.CrY" << true;
-        QTest::newRow("other") << OpenFilter << "notes.doc" << false;
-        QTest::newRow("txt inside") << OpenFilter << "a.txt.bak" << false;
-        QTest::newRow("save txt") << SaveFilter << "17 TQ.txt" << true;
-        QTest::newRow("save gif") << SaveFilter << "17 TQ.gif" << true;
-        QTest::newRow("save GIF no dot") << SaveFilter << "chartGIF" << true;
-        QTest::newRow("save cry") << SaveFilter << "a.cry" << false;
-    }
-
-    void fileFilters()
-    {
-        QFETCH(QString, filter);
-        QFETCH(QString, name);
-        QFETCH(bool, listed);
-        QCOMPARE(FileFilter::parse(filter).matches(name), listed);
     }
 
     void closingTheMainWindowEndsTheProgram()

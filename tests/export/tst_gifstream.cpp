@@ -61,6 +61,55 @@ private slots:
         picture.indexes.assign(65536, 0);
         QVERIFY_THROWS_EXCEPTION(UserError, EncodeGifStream(picture));
     }
+
+    void headerAndDescriptorAtTheChartSize()
+    {
+        const Bytes stream = EncodeGifStream(ReduceColors(RgbPicture(1023, 369)));
+        QCOMPARE(hex(Bytes(stream.begin(), stream.begin() + 13)), QString("47 49 46 38 37 61 FF 03 71 01 F7 00 00"));
+        QCOMPARE(hex(Bytes(stream.begin() + 781, stream.begin() + 791)), QString("2C 00 00 00 00 FF 03 71 01 00"));
+        QCOMPARE(stream[791], std::uint8_t{8});
+        QCOMPARE(stream.back(), std::uint8_t{0x3B});
+        QCOMPARE(stream[stream.size() - 2], std::uint8_t{0x00});
+    }
+
+    void roundTripThroughGiflib_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("colors");
+        QTest::newRow("1 x 1") << 1 << 1 << 1;
+        QTest::newRow("one row") << 700 << 1 << 5;
+        QTest::newRow("one column") << 1 << 700 << 5;
+        QTest::newRow("two colors") << 97 << 61 << 2;
+        QTest::newRow("256 colors") << 123 << 77 << 256;
+        QTest::newRow("1500 colors") << 211 << 97 << 1500;
+        QTest::newRow("many colors") << 150 << 150 << 22500;
+    }
+
+    void roundTripThroughGiflib()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, colors);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const RgbPicture picture = randomPicture(width, height, colors, seed);
+            const IndexedPicture reduced = ReduceColors(picture);
+            const DecodedGif decoded = decodeWithGiflib(EncodeGifStream(reduced));
+            QVERIFY(decoded.ok);
+            QCOMPARE(decoded.width, width);
+            QCOMPARE(decoded.height, height);
+            QCOMPARE(decoded.palette.size(), std::size_t{256});
+            for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                const PaletteColor shown = decoded.palette[decoded.indexes[i]];
+                QVERIFY(shown == reduced.palette[reduced.indexes[i]]);
+                if (colors <= 256) {
+                    const PaletteColor original{picture.pixels[3 * i], picture.pixels[3 * i + 1],
+                                                picture.pixels[3 * i + 2]};
+                    QVERIFY(shown == original);
+                }
+            }
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestGifStream)

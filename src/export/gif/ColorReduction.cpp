@@ -1,6 +1,7 @@
 #include "GifWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -197,7 +198,7 @@ public:
         const std::uint8_t *q = p + 6;
         for (; end - q >= 8; q += 8) {
             if (const std::uint64_t differ = load64(q) ^ load64(q - 3)) {
-                q += __builtin_ctzll(differ) >> 3;
+                q += std::countr_zero(differ) >> 3;
                 return static_cast<std::size_t>(q - p) / 3;
             }
         }

@@ -3,6 +3,7 @@
 #include "CodePacker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -148,7 +149,7 @@ const std::uint8_t *runEnd(const std::uint8_t *p, const std::uint8_t *lastWord, 
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         if (const std::uint64_t differ = word ^ same)
-            return p + (static_cast<std::size_t>(__builtin_ctzll(differ)) >> 3);
+            return p + (static_cast<std::size_t>(std::countr_zero(differ)) >> 3);
     }
     while (p != end && *p == value)
         ++p;
@@ -173,7 +174,7 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
     // The code after which the width grows, 2^width, or the last code at the last width:
     // the width itself is worked out from it for each batch, one value fewer in the loop.
     std::uint32_t growAt = 1u << FirstWidth;
-    const auto width = [&] { return growAt == LastCode ? LastWidth : __builtin_ctz(growAt); };
+    const auto width = [&] { return growAt == LastCode ? LastWidth : std::countr_zero(growAt); };
     const auto flushCodes = [&] {
         packer.putAll(codes.data(), static_cast<std::size_t>(out - codes.data()), width());
         out = codes.data();
@@ -278,8 +279,9 @@ void encode(CodePacker &packer, CodeTable &table, const std::uint8_t *p, const s
         out += unknown & 1;
         table.store(probe.slot, probe.held | (CodeTable::entry(current, v, nextCode) & unknown), nextCode);
         nextCode += unknown & 1;
-        // The next look-up waits for the current string: written so, the compiler picks it
-        // with a conditional move, two steps after the load instead of the masks' four.
+        // The next look-up waits for the current string, so it is chosen straight from what
+        // the slot held rather than through the masks above: the fewest steps between one
+        // look-up and the next, on which a noisy picture's speed hangs.
         current = CodeTable::codeOf(probe.held);
         if (probe.held == 0)
             current = v;
