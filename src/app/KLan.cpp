@@ -186,15 +186,19 @@ TAboutBox &TForm1::aboutBox()
 
 FileDialog &TForm1::OpenDialog1()
 {
-    if (m_openDialog == nullptr)
+    if (m_openDialog == nullptr) {
         m_openDialog = new FileDialog(this, QFileDialog::AcceptOpen, OpenFilter);
+        m_openDialog->setProgramFolder(AppDir);
+    }
     return *m_openDialog;
 }
 
 FileDialog &TForm1::SaveDialog()
 {
-    if (m_saveDialog == nullptr)
+    if (m_saveDialog == nullptr) {
         m_saveDialog = new FileDialog(this, QFileDialog::AcceptSave, SaveFilter);
+        m_saveDialog->setProgramFolder(AppDir);
+    }
     return *m_saveDialog;
 }
 
