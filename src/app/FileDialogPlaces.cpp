@@ -79,3 +79,17 @@ void showPlacesAndDetails(QFileDialog &dialog, const QString &appDir)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
 }
+
+void startInAFolderThatExists(QFileDialog &dialog)
+{
+    QString folder = dialog.directory().absolutePath();
+    if (QFileInfo(folder).isDir())
+        return;
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            return;
+        folder = above;
+    }
+    dialog.setDirectory(folder);
+}

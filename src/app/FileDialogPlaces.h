@@ -22,3 +22,8 @@ bool isUserVolume(const QString &rootPath, const QByteArray &fileSystemType);
 // Gives a file dialog the places above and a size at which the names, dates and types of
 // the samples show whole (within the screen), with the detail view that shows them.
 void showPlacesAndDetails(QFileDialog &dialog, const QString &appDir);
+
+// A starting folder renamed or removed while the program runs would still show the files it
+// held, from the toolkit's cache of listings: the dialog starts instead in the nearest folder
+// above it that still exists.
+void startInAFolderThatExists(QFileDialog &dialog);

@@ -142,6 +142,7 @@ QString FileDialog::run()
     // Volumes come and go while the program runs: the side bar is made anew each time.
     if (!m_programFolder.isEmpty())
         showPlacesAndDetails(*this, m_programFolder);
+    startInAFolderThatExists(*this);
     if (runModal(*this) != QDialog::Accepted || selectedFiles().isEmpty())
         return QString();
     return selectedFiles().constFirst();

@@ -129,6 +129,45 @@ private slots:
         });
         QVERIFY2(whole, qPrintable(seen));
     }
+
+    // A folder renamed or removed while the program runs: its files are gone, and the
+    // dialog lists none of them.
+    void listingNeverShowsFilesThatAreGone_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("Data renamed") << false;
+        QTest::newRow("Data removed") << true;
+    }
+
+    void listingNeverShowsFilesThatAreGone()
+    {
+        QFETCH(bool, removed);
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        const QString data = program.folder->path() + "/Data";
+        const auto listed = [&program] {
+            QStringList names;
+            chooseData(program, [&names](QFileDialog *dialog) {
+                auto *details = dialog->findChild<QTreeView *>("treeView");
+                QTest::qWait(500);
+                const QModelIndex root = details->rootIndex();
+                for (int row = 0; row < details->model()->rowCount(root); ++row)
+                    names << details->model()->index(row, 0, root).data().toString();
+                dialog->reject();
+            });
+            return names;
+        };
+        QVERIFY(listed().size() >= 6);
+        if (removed)
+            QVERIFY(QDir(data).removeRecursively());
+        else
+            QVERIFY(QDir().rename(data, program.folder->path() + "/Data, March"));
+        QTest::qWait(300);
+        // The dialog starts in the folder above, which lists what is there now.
+        QStringList expected = QDir(program.folder->path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
+        QCOMPARE(listed(), expected);
+    }
 };
 
 QTEST_MAIN(TestFileDialogs)
