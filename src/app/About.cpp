@@ -187,7 +187,7 @@ void TAboutBox::centreByFrame(int attempt)
 void TAboutBox::OKButtonClick()
 {
     hide();
-    m_form.mmOpen->setEnabled(true);
+    emit confirmed();
 }
 
 void TAboutBox::hideEvent(QHideEvent *event)

@@ -6,8 +6,9 @@ class QLabel;
 class QPushButton;
 class TForm1;
 
-// The About box: modeless, a dialog frame with only a close button. Its OK enables the
-// Data command of the main window; closing it any other way only hides it.
+// The About box: modeless, a dialog frame with only a close button. Its OK hides it and
+// announces the confirmation (the main window then enables Data); closing it any other way
+// only hides it.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     QPushButton *OKButton = nullptr;
 
     void OKButtonClick();
+
+signals:
+    // OK was pressed.
+    void confirmed();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "FileDialogPlaces.h"
 #include "MessageBoxes.h"
 #include "ResultNames.h"
 
@@ -138,6 +139,10 @@ QLineEdit *FileDialog::nameField() const { return findChild<QLineEdit *>(QString
 
 QString FileDialog::run()
 {
+    // Volumes come and go while the program runs: the side bar is made anew each time.
+    if (!m_programFolder.isEmpty())
+        showPlacesAndDetails(*this, m_programFolder);
+    startInAFolderThatExists(*this);
     if (runModal(*this) != QDialog::Accepted || selectedFiles().isEmpty())
         return QString();
     return selectedFiles().constFirst();

@@ -39,6 +39,10 @@ public:
     bool confirmsOverwrite() const { return m_confirmOverwrite; }
     void setConfirmOverwrite(bool confirm) { m_confirmOverwrite = confirm; }
 
+    // The program's folder (with its trailing separator), whose Data and Results the side
+    // bar offers; each run then lists the places users keep files (FileDialogPlaces.h).
+    void setProgramFolder(const QString &appDir) { m_programFolder = appDir; }
+
     // The name field, into which the user types.
     QLineEdit *nameField() const;
 
@@ -55,6 +59,7 @@ private:
     static void forwardMouseEvent(const QMouseEvent &event, QWidget &receiver);
 
     bool m_confirmOverwrite = true;
+    QString m_programFolder;
     // Where a press beside the name completion's list went, until its release follows.
     QPointer<QWidget> m_pressedBesideList;
 };

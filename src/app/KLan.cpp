@@ -24,18 +24,24 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
+
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -161,27 +167,36 @@ QPlainTextEdit *TForm1::meAnalysis()
     m_analysis->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_analysis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_analysis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A file dropped onto the pane opens, as it does anywhere on the window; its name is
+    // never typed into the text.
+    m_analysis->setAcceptDrops(false);
     return m_analysis;
 }
 
 TAboutBox &TForm1::aboutBox()
 {
-    if (m_aboutBox == nullptr)
+    if (m_aboutBox == nullptr) {
         m_aboutBox = std::make_unique<TAboutBox>(*this);
+        connect(m_aboutBox.get(), &TAboutBox::confirmed, this, &TForm1::aboutConfirmed);
+    }
     return *m_aboutBox;
 }
 
 FileDialog &TForm1::OpenDialog1()
 {
-    if (m_openDialog == nullptr)
+    if (m_openDialog == nullptr) {
         m_openDialog = new FileDialog(this, QFileDialog::AcceptOpen, OpenFilter);
+        m_openDialog->setProgramFolder(AppDir);
+    }
     return *m_openDialog;
 }
 
 FileDialog &TForm1::SaveDialog()
 {
-    if (m_saveDialog == nullptr)
+    if (m_saveDialog == nullptr) {
         m_saveDialog = new FileDialog(this, QFileDialog::AcceptSave, SaveFilter);
+        m_saveDialog->setProgramFolder(AppDir);
+    }
     return *m_saveDialog;
 }
 
@@ -193,6 +208,7 @@ void TForm1::FormCreate()
     mmSave->setEnabled(false);
     mmOpen->setEnabled(false);
     paWork->hide();
+    setAcceptDrops(true);
     // The dialogs, with their filters, are made when first used: most runs need at most one
     // of them, and building them is most of what starting would cost.
     m_decimalSeparator = regionalDecimalSeparator();
@@ -300,12 +316,16 @@ void TForm1::mmOpenClick()
 {
     FileDialog &dialog = OpenDialog1();
     dialog.setWindowTitle(QStringLiteral("Данные по методике \"Образная память\""));
-    dialog.setDirectory(AppDir + QStringLiteral("Data"));
+    dialog.setDirectory(m_openFolder.isEmpty() ? AppDir + QStringLiteral("Data") : m_openFolder);
     dialog.selectFile(QString());
     const QString fileName = dialog.run();
     if (fileName.isEmpty())
         return;
+    openResultsFile(fileName);
+}
 
+void TForm1::openResultsFile(const QString &fileName)
+{
     BusyCursor busy;
     // Everything is read and converted before the window changes: a file that fails leaves
     // the examination on the screen as it was.
@@ -399,4 +419,93 @@ void TForm1::btSaveClick()
     TGIFImage image;
     image.AssignPicture(std::make_shared<RgbPicture>(captureChart(*Chart5sec)));
     image.WriteGifFile(nativePath(fileName));
+}
+
+void TForm1::aboutConfirmed()
+{
+    mmOpen->setEnabled(true);
+    if (m_startFile.isEmpty())
+        return;
+    // The file opens once the box's button has done its work and the box has gone.
+    QTimer::singleShot(0, this, [this] {
+        const QString file = std::exchange(m_startFile, QString());
+        const QStringList left = std::exchange(m_startFilesLeft, QStringList());
+        openFromOutside(file);
+        if (!left.isEmpty()) {
+            QStringList names;
+            for (const QString &name : left)
+                names << QDir::toNativeSeparators(name);
+            showWarning(this, ProgramTitle,
+                        QStringLiteral("Программа открывает один файл за раз. Не открыты:\n") + names.join(u'\n'));
+        }
+    });
+}
+
+void TForm1::openAtStart(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    m_startFile = QFileInfo(files.constFirst()).absoluteFilePath();
+    m_startFilesLeft = files.mid(1);
+    if (mmOpen->isEnabled()) {
+        aboutConfirmed();
+        return;
+    }
+    aboutBox().showBox();
+}
+
+void TForm1::openFromOutside(const QString &fileName)
+{
+    runCommand(this, [this, &fileName] {
+        openResultsFile(fileName);
+        m_openFolder = QFileInfo(fileName).absolutePath();
+    });
+}
+
+QString TForm1::droppableFile(const QMimeData *data) const
+{
+    if (!mmOpen->isEnabled() || data == nullptr || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return QString();
+    const QFileInfo file(urls.constFirst().toLocalFile());
+    return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppableFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppableFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString file = droppableFile(event->mimeData());
+    if (file.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The program that dragged waits until the drop is answered: the file opens, with any
+    // message it brings, after that.
+    QTimer::singleShot(0, this, [this, file] {
+        activateWindow();
+        openFromOutside(file);
+    });
 }

@@ -10,6 +10,7 @@
 class FileDialog;
 class QAction;
 class QFrame;
+class QMimeData;
 class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
@@ -44,9 +45,17 @@ public:
 
     // The commands; each runs to its end and reports failures by throwing UserError.
     void mmOpenClick();
+    // Opens fileName as the Data command does once its dialog has given a name; throws
+    // UserError.
+    void openResultsFile(const QString &fileName);
     void mmSaveAnalysisClick();
     void btSaveClick();
     void Chart5secMouseMove(int x, int y);
+
+    // The files the program was started with (a file manager's double-click or "Open
+    // with", a command line): Data needs the About box confirmed, so the box is shown at once
+    // and the first file opens when it is confirmed; the others are named as not opened.
+    void openAtStart(const QStringList &files);
 
     // The decimal separator by which numbers are read; taken from the regional settings at
     // start-up and whenever they change.
@@ -87,6 +96,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // One results file dropped onto the window opens as Data opens it, once Data is
+    // available; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 #ifdef Q_OS_WIN
     // Windows gives every window its system menu: the About entry goes there too, and its
     // command comes back as WM_SYSCOMMAND.
@@ -105,12 +119,22 @@ private:
     QSize restoredSize() const;
     void keepRestoredSize();
     void fillScreenWithoutWindowManager();
+    void aboutConfirmed();
+    // Opens a file that came from outside the Data dialog (start-up, a drop) through the
+    // top-level handler; a file that opened makes its folder the dialog's starting folder.
+    void openFromOutside(const QString &fileName);
+    QString droppableFile(const QMimeData *data) const;
 
     std::unique_ptr<TAboutBox> m_aboutBox;
     QPlainTextEdit *m_analysis = nullptr;
     FileDialog *m_openDialog = nullptr;
     FileDialog *m_saveDialog = nullptr;
     char m_decimalSeparator = '.';
+    // The Data dialog's starting folder, when a file from outside it has set one.
+    QString m_openFolder;
+    // The start file waiting for the About box's confirmation, and those that will not open.
+    QString m_startFile;
+    QStringList m_startFilesLeft;
 };
 
 // The decimal separator of the user's regional settings.

@@ -210,6 +210,38 @@ QStringList filesBelow(const QString &folder)
 
 } // namespace
 
+// The program laid out as a user gets it, in `place`: the executable with Data/ and Results/.
+void layOut(const QTemporaryDir &place)
+{
+    QVERIFY(QFile::copy(TQ_BIN_DIR "/" + Executable, place.filePath(Executable)));
+    QVERIFY(QFile::setPermissions(place.filePath(Executable), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir(place.path()).mkpath("Data"));
+    QVERIFY(QDir(place.path()).mkpath("Results"));
+    QVERIFY(QFile::copy(TQ_SAMPLES_DIR "/" + Sample, place.filePath("Data/" + Sample)));
+}
+
+// The environment of a user whose home is `home` and who has no settings of their own.
+QProcessEnvironment userEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.remove("XDG_CONFIG_HOME");
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_CACHE_HOME");
+    return environment;
+}
+
+// How many pixels of a decoded GIF have the colour.
+int pixelsOf(const DecodedGif &gif, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    int count = 0;
+    for (const std::uint8_t index : gif.indexes) {
+        const PaletteColor &colour = gif.palette[index];
+        count += colour.red == red && colour.green == green && colour.blue == blue ? 1 : 0;
+    }
+    return count;
+}
+
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -296,6 +328,138 @@ private slots:
         QCOMPARE(filesBelow(home.path()), QStringList());
 #ifdef _WIN32
         QCOMPARE(toolkitSettings(), settingsBefore);
+#endif
+    }
+
+    // Started as a file manager starts it with the file the user double-clicked, in a
+    // folder whose name has Cyrillic letters and blanks, and a second file beside it.
+    void startedWithFiles()
+    {
+        QTemporaryDir place, home, clinic;
+        layOut(place);
+        const QString folder = clinic.filePath("Клиника, май 2026");
+        QVERIFY(QDir().mkpath(folder));
+        const QString first = folder + "/Петрова Анна 1047.txt";
+        QVERIFY(QFile::copy(TQ_SAMPLES_DIR "/" + Sample, first));
+        QVERIFY(QFile::copy(TQ_SAMPLES_DIR "/Sokolov 3090 - negative lower band (decimal point).cry",
+                            folder + "/Sokolov 3090.cry"));
+
+        QProcess program;
+        QProcessEnvironment environment = userEnvironment(home);
+        // Numbers of the samples are read with a decimal point.
+        environment.insert("LC_ALL", "C.UTF-8");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.start(place.filePath(Executable),
+                      {QDir::toNativeSeparators(first), QDir::toNativeSeparators(folder + "/second.txt")});
+        QVERIFY(program.waitForStarted());
+        const WId main = windowNamed("^VORKA.TQ - ");
+        QVERIFY2(main != 0, "the main window did not appear");
+
+        // The About box comes by itself; Enter confirms it, the file opens, and the program
+        // says that the second file was not opened.
+        QVERIFY2(readyWindowNamed("^О программе$") != 0, "the About box did not come at start");
+        keys({"Return"});
+        QTRY_VERIFY(visibleWindowNamed("^О программе$") == 0);
+        QVERIFY2(readyWindowNamed("^VORKA.TQan$") != 0, "no word about the file not opened");
+        keys({"Return"});
+        QTRY_VERIFY(visibleWindowNamed("^VORKA.TQan$") == 0);
+
+        // The chart on the screen: green and red answers.
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
+        keys({"alt+s", "c"});
+        QVERIFY(readyWindowNamed("^Запись времени ответов") != 0);
+        keys({"Return"});
+        const QString picture = place.filePath("Results/1047 TQ.gif");
+        QTRY_VERIFY(QFileInfo(picture).size() > 0);
+        QTest::qWait(200);
+        const QByteArray gifBytes = contents(picture);
+        const DecodedGif gif = decodeWithGiflib(std::vector<std::uint8_t>(gifBytes.begin(), gifBytes.end()));
+        QVERIFY(gif.ok);
+        QVERIFY(pixelsOf(gif, 0x00, 0x80, 0x00) > 0);
+        QVERIFY(pixelsOf(gif, 0xff, 0x00, 0x00) > 0);
+
+        // The pane: the subject's name from line 2 of the file as its third line.
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
+        keys({"alt+s", "a"});
+        QVERIFY(readyWindowNamed("^Запись результатов анализа") != 0);
+        keys({"Return"});
+        const QString text = place.filePath("Results/1047 TQ.txt");
+        QTRY_VERIFY(QFileInfo(text).size() > 0);
+        QTest::qWait(200);
+        QCOMPARE(contents(text).split('\n').value(2), contents(first).split('\n').value(1));
+
+        // Data starts in the file's folder: a bare name opens the file beside it. (The name is
+        // typed in Latin letters: xdotool loses Cyrillic letters it has to map to keys.)
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
+        keys({"alt+d"});
+        QVERIFY(readyWindowNamed("^Данные по методике") != 0);
+        SystemInput::type("Sokolov 3090.cry");
+        keys({"Return"});
+        QTRY_VERIFY(visibleWindowNamed("^Данные по методике") == 0);
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
+        keys({"alt+s", "a"});
+        QVERIFY(readyWindowNamed("^Запись результатов анализа") != 0);
+        keys({"Return"});
+        QTRY_VERIFY(QFileInfo(place.filePath("Results/3090 TQ.txt")).size() > 0);
+
+        QTRY_VERIFY(SystemInput::hasKeyboard(main));
+        keys({"F10", "Down", "Up", "Up", "Return"});
+        QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void commandLineOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output"); // what standard output holds
+        QTest::addColumn<QString>("error");  // what standard error holds
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Использование: " + Executable + " [ФАЙЛ]\n"
+                                << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Использование: " + Executable + " [ФАЙЛ]\n" << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "VORKA.TQan 2.01\n" << QString();
+        QTest::newRow("unknown option") << QStringList{"--open", "file.txt"} << 2 << QString()
+                                        << Executable + ": неизвестный параметр «--open»\n";
+    }
+
+    // Over ssh or in a script: no display, the texts on the standard streams.
+    void commandLineOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        QTemporaryDir place;
+        layOut(place);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef _WIN32
+        // A window program has no console there: the text comes in a message box.
+        program.setProcessEnvironment(environment);
+        program.start(place.filePath(Executable), arguments);
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(readyWindowNamed("^VORKA.TQan$") != 0, "no message box");
+        keys({"Return"});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), status);
+        Q_UNUSED(output);
+        Q_UNUSED(error);
+#else
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("LC_ALL", "C.UTF-8");
+        program.setProcessEnvironment(environment);
+        program.start(place.filePath(Executable), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(output.isEmpty() ? out.isEmpty() : out.startsWith(output), qPrintable(out));
+        QVERIFY2(error.isEmpty() ? err.isEmpty() : err.startsWith(error), qPrintable(err));
+        if (arguments.constFirst() != "--version" && status == 0)
+            QVERIFY(out.contains("ФАЙЛ — файл результатов"));
 #endif
     }
 };

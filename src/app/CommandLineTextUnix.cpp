@@ -1,0 +1,11 @@
+#include "CommandLineText.h"
+
+#include <cstdio>
+
+void showCommandLineText(int, char *[], const QString &text, bool error)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::FILE *stream = error ? stderr : stdout;
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}

@@ -1,0 +1,15 @@
+#include "CommandLineText.h"
+
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void showCommandLineText(int argc, char *argv[], const QString &text, bool error)
+{
+    QApplication application(argc, argv);
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, ProgramTitle, text.trimmed(),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

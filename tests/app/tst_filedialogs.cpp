@@ -1,0 +1,174 @@
+// The file dialogs reach where users keep files: the side bar's places, and a listing in
+// which the samples' names, sizes, types and dates show whole.
+
+#include "AppTestSupport.h"
+
+#include "FileDialogPlaces.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+
+namespace {
+
+// The width the widest item of a column of the listing asks for, as its delegate paints it.
+int widestItem(const QTreeView &view, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+    option.features = column == 0 ? QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay
+                                  : QStyleOptionViewItem::HasDisplay;
+    int widest = 0;
+    const QAbstractItemModel &model = *view.model();
+    for (int row = 0; row < model.rowCount(view.rootIndex()); ++row) {
+        const QModelIndex index = model.index(row, column, view.rootIndex());
+        int width = view.itemDelegateForIndex(index)->sizeHint(option, index).width();
+        if (column == 0)
+            width += view.indentation() * (view.rootIsDecorated() ? 1 : 0);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+} // namespace
+
+class TestFileDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void userVolumes_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("offered");
+#ifdef _WIN32
+        QTest::newRow("system drive") << QDir::rootPath() << QByteArray("NTFS") << false;
+        QTest::newRow("USB stick") << "E:/" << QByteArray("FAT32") << true;
+        QTest::newRow("clinic share") << "Z:/" << QByteArray("NTFS") << true;
+#else
+        QTest::newRow("USB stick") << "/media/anna/STICK" << QByteArray("vfat") << true;
+        QTest::newRow("USB stick, udisks") << "/run/media/anna/STICK" << QByteArray("exfat") << true;
+        QTest::newRow("mounted by hand") << "/mnt/backup" << QByteArray("ext4") << true;
+        QTest::newRow("clinic share") << "/srv/clinic" << QByteArray("cifs") << true;
+        QTest::newRow("NFS home") << "/net/results" << QByteArray("nfs4") << true;
+        QTest::newRow("root") << "/" << QByteArray("ext4") << false;
+        QTest::newRow("boot") << "/boot" << QByteArray("ext4") << false;
+        QTest::newRow("proc") << "/proc" << QByteArray("proc") << false;
+        QTest::newRow("runtime folder") << "/run/user/1000" << QByteArray("tmpfs") << false;
+        QTest::newRow("snap") << "/snap/core/1" << QByteArray("squashfs") << false;
+        QTest::newRow("tmpfs under /mnt") << "/mnt/scratch" << QByteArray("tmpfs") << false;
+#endif
+    }
+
+    void userVolumes()
+    {
+        QFETCH(QString, root);
+        QFETCH(QByteArray, type);
+        QFETCH(bool, offered);
+        QCOMPARE(isUserVolume(root, type), offered);
+    }
+
+    void sideBarHoldsThePlaces()
+    {
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&homeBefore] { qputenv("HOME", homeBefore); });
+        for (const char *folder : {"Desktop", "Documents"})
+            QVERIFY(QDir(home.path()).mkdir(folder));
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(desktop, home.filePath("Desktop"));
+
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        QList<QUrl> places;
+        chooseData(program, [&places](QFileDialog *dialog) {
+            places = dialog->sidebarUrls();
+            dialog->reject();
+        });
+        const QList<QUrl> expected{QUrl("file:"),
+                                   QUrl::fromLocalFile(home.path()),
+                                   QUrl::fromLocalFile(desktop),
+                                   QUrl::fromLocalFile(documents),
+                                   QUrl::fromLocalFile(program.folder->path() + "/Data"),
+                                   QUrl::fromLocalFile(program.resultsFolder())};
+        QCOMPARE(places.mid(0, expected.size()), expected);
+        // Downloads does not exist here; the rest are volumes users brought.
+        for (const QUrl &place : places.mid(expected.size()))
+            QVERIFY2(QStorageInfo(place.toLocalFile()).rootPath() == QDir::cleanPath(place.toLocalFile()),
+                     qPrintable(place.toString()));
+    }
+
+    void listingShowsDetailsWhole()
+    {
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        bool whole = false;
+        QString seen;
+        chooseData(program, [&](QFileDialog *dialog) {
+            auto *details = dialog->findChild<QTreeView *>("treeView");
+            QVERIFY(details != nullptr && details->isVisible());
+            // Until the folder is listed, with the samples in it.
+            QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) >= 6);
+            QTest::qWait(300);
+            whole = dialog->frameGeometry().width() <= dialog->screen()->availableGeometry().width();
+            for (int column = 0; column < 4; ++column) {
+                const int needed = widestItem(*details, column);
+                const int given = details->header()->sectionSize(column);
+                seen += QString("%1: %2 of %3; ").arg(column).arg(given).arg(needed);
+                whole = whole && given >= needed;
+            }
+            whole = whole && details->header()->length() <= details->viewport()->width();
+            dialog->reject();
+        });
+        QVERIFY2(whole, qPrintable(seen));
+    }
+
+    // A folder renamed or removed while the program runs: its files are gone, and the
+    // dialog lists none of them.
+    void listingNeverShowsFilesThatAreGone_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("Data renamed") << false;
+        QTest::newRow("Data removed") << true;
+    }
+
+    void listingNeverShowsFilesThatAreGone()
+    {
+        QFETCH(bool, removed);
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        const QString data = program.folder->path() + "/Data";
+        const auto listed = [&program] {
+            QStringList names;
+            chooseData(program, [&names](QFileDialog *dialog) {
+                auto *details = dialog->findChild<QTreeView *>("treeView");
+                QTest::qWait(500);
+                const QModelIndex root = details->rootIndex();
+                for (int row = 0; row < details->model()->rowCount(root); ++row)
+                    names << details->model()->index(row, 0, root).data().toString();
+                dialog->reject();
+            });
+            return names;
+        };
+        QVERIFY(listed().size() >= 6);
+        if (removed)
+            QVERIFY(QDir(data).removeRecursively());
+        else
+            QVERIFY(QDir().rename(data, program.folder->path() + "/Data, March"));
+        QTest::qWait(300);
+        // The dialog starts in the folder above, which lists what is there now.
+        QStringList expected = QDir(program.folder->path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
+        QCOMPARE(listed(), expected);
+    }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
