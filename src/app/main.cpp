@@ -1,5 +1,6 @@
 #include "FontWarmUp.h"
 #include "KLan.h"
+#include "MessageBoxes.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
 
@@ -12,9 +13,12 @@ int main(int argc, char *argv[])
     prepareApplication(application);
     const FontWarmUp::Filling fontDatabase = fonts.fillToolkitDatabase();
 
-    TForm1 form(programDataFolder());
+    const DataFolder folder = programDataFolder();
+    TForm1 form(folder.folder);
     form.showMaximized();
     // Where no window manager gives the new window the keyboard, it takes it itself.
     form.activateWindow();
+    if (!folder.message.isEmpty())
+        showWarning(&form, ProgramTitle, folder.message);
     return QApplication::exec();
 }
