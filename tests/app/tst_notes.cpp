@@ -16,19 +16,24 @@ const QString Sample = "Petrova 1047 - 12 answers (decimal point).txt";
 const QString Other = "Kuznetsov 2213 - unmarked rows (decimal point).txt";
 
 // The keyboard layout of the X server for as long as the object lives, then the US one
-// again. ok() says whether the server took it.
+// again. ok() says whether the server took it. (On Windows the system's input types text
+// as characters, whatever the layout, and the layout in force stays.)
 class KeyboardLayout
 {
 public:
+#ifdef _WIN32
+    explicit KeyboardLayout(const QString &) {}
+#else
     explicit KeyboardLayout(const QString &layout)
         : m_ok(layout == "us" || QProcess::execute("setxkbmap", {"-layout", layout}) == 0)
     {
     }
     ~KeyboardLayout() { QProcess::execute("setxkbmap", {"-layout", "us"}); }
+#endif
     bool ok() const { return m_ok; }
 
 private:
-    bool m_ok;
+    bool m_ok = true;
 };
 
 std::unique_ptr<TestProgram> programWithSample()
@@ -113,21 +118,22 @@ private slots:
         QTest::addColumn<QByteArray>("written"); // what the file starts with; empty: no file
         QTest::addColumn<QString>("named");
         const QByteArray symbols("\xb9 5 \x97 10 \x88 \xab\xee\xea\xbb");
-        QTest::newRow("Cyrillic, US layout") << "us" << false << "Вывод: норма "
-                                             << "" << QByteArray("\xc2\xfb\xe2\xee\xe4: \xed\xee\xf0\xec\xe0 ") << "";
+        // Typed keys are those of a layout that has the characters, as the user's has: a
+        // character that the layout lacks would be typed on a key remapped for one press,
+        // which a window under load reads after it has been mapped back.
         QTest::newRow("Cyrillic, Russian layout")
-            << "ru" << false << "Вывод: норма "
+            << "ru,us" << false << "Вывод: норма "
             << "" << QByteArray("\xc2\xfb\xe2\xee\xe4: \xed\xee\xf0\xec\xe0 ") << "";
-        QTest::newRow("code page symbols, Russian layout") << "ru" << false << "№ 5 — 10 € «ок»"
-                                                           << "" << symbols << "";
+        QTest::newRow("number sign, Russian layout") << "ru,us" << false << "№ 5, 10 "
+                                                     << "" << QByteArray("\xb9 5, 10 ") << "";
         QTest::newRow("code page symbols pasted") << "us" << true << "№ 5 — 10 € «ок»"
                                                   << "" << symbols << "";
-        QTest::newRow("Kazakh name, Enter is No") << "ru" << false << "Әлия Қасымова "
-                                                  << "Return" << QByteArray() << "«Ә», «Қ»";
-        QTest::newRow("Kazakh name, Escape is No") << "us" << false << "Әлия Қасымова "
-                                                   << "Escape" << QByteArray() << "«Ә», «Қ»";
-        QTest::newRow("Kazakh name, Yes")
-            << "ru" << false << "Әлия Қасымова "
+        QTest::newRow("Kazakh name, Kazakh layout, Enter is No") << "kz,us" << false << "Әлия Қасымова "
+                                                                 << "Return" << QByteArray() << "«Ә», «Қ»";
+        QTest::newRow("Kazakh name, Kazakh layout, Escape is No") << "kz,us" << false << "Әлия Қасымова "
+                                                                  << "Escape" << QByteArray() << "«Ә», «Қ»";
+        QTest::newRow("Kazakh name, Kazakh layout, Yes")
+            << "kz,us" << false << "Әлия Қасымова "
             << "Yes" << QByteArray("?\xeb\xe8\xff ?\xe0\xf1\xfb\xec\xee\xe2\xe0 ") << "«Ә», «Қ»";
         QTest::newRow("pasted zero-width space, Yes")
             << "us" << true << QString("ab\u200Bc ") << "Yes" << QByteArray("ab?c ") << "U+200B";
@@ -149,8 +155,8 @@ private slots:
         const QString before = pane->toPlainText();
         QVERIFY(pane->hasFocus());
         {
-            // The layout a Russian user types notes in, its Latin one second.
-            KeyboardLayout keyboard(layout == "ru" ? "ru,us" : layout);
+            // The layout the user types notes in, its Latin one second.
+            KeyboardLayout keyboard(layout);
             QVERIFY2(keyboard.ok(), "setxkbmap refused the layout");
             if (paste) {
                 QApplication::clipboard()->setText(text);
@@ -231,6 +237,8 @@ private slots:
         QPlainTextEdit *pane = form.meAnalysis();
         const QString note = "Заметка ";
         if (edited) {
+            KeyboardLayout russian("ru,us");
+            QVERIFY2(russian.ok(), "setxkbmap refused the layout");
             SystemInput::type(note);
             QTRY_VERIFY(pane->toPlainText().startsWith(note));
         }
