@@ -153,7 +153,8 @@ private slots:
         QVERIFY(program);
         QPlainTextEdit *pane = program->form->meAnalysis();
         const QString before = pane->toPlainText();
-        QVERIFY(pane->hasFocus());
+        // Where no window manager runs, the window may take the keyboard a moment later.
+        QTRY_VERIFY(pane->hasFocus());
         {
             // The layout the user types notes in, its Latin one second.
             KeyboardLayout keyboard(layout);
