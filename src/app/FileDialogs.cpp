@@ -137,6 +137,18 @@ void FileDialog::forwardMouseEvent(const QMouseEvent &event, QWidget &receiver)
 
 QLineEdit *FileDialog::nameField() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
 
+void FileDialog::proposeFile(const QString &fileName)
+{
+    const QFileInfo proposed(fileName);
+    if (proposed.absoluteDir().exists()) {
+        selectFile(fileName);
+        return;
+    }
+    // Qt's dialog would show a name in a missing folder relative to its own folder, cut.
+    if (QLineEdit *field = nameField(); field != nullptr)
+        field->setText(QDir::toNativeSeparators(proposed.absoluteFilePath()));
+}
+
 QString FileDialog::run()
 {
     // Volumes come and go while the program runs: the side bar is made anew each time.

@@ -46,6 +46,11 @@ public:
     // The name field, into which the user types.
     QLineEdit *nameField() const;
 
+    // Proposes a full file name. Where its folder exists the dialog shows that folder with
+    // the name in the name field; where it does not, the name field holds the whole name,
+    // which is then taken exactly as proposed (the list stays in the dialog's folder).
+    void proposeFile(const QString &fileName);
+
     // Runs the dialog; the confirmed name, or an empty string when the user cancelled.
     QString run();
 

@@ -9,6 +9,7 @@
 #include "DesignFonts.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
+#include "MessageBoxes.h"
 #include "NativePath.h"
 #include "NumberConversion.h"
 #include "Pictures.h"
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -50,6 +52,8 @@
 namespace {
 // The window-menu entry that shows the About box.
 const QString AboutEntry = QStringLiteral("О программе");
+// How many of the characters a file cannot hold a question names.
+constexpr std::size_t LostCharactersNamed = 5;
 // How long after being maximised the window looks whether a window manager has done it.
 constexpr int MaximiseCheckMs = 200;
 
@@ -170,6 +174,7 @@ QPlainTextEdit *TForm1::meAnalysis()
     // A file dropped onto the pane opens, as it does anywhere on the window; its name is
     // never typed into the text.
     m_analysis->setAcceptDrops(false);
+    m_analysis->viewport()->setAcceptDrops(false);
     return m_analysis;
 }
 
@@ -218,6 +223,13 @@ void TForm1::FormClose() { lineBuffer.reset(); }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // Notes typed into the pane end with the program only when the user says so.
+    bool keep = false;
+    runCommand(this, [&] { keep = keepEdits(); });
+    if (!keep) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
     // The About box may still be shown: closing the main window ends the program anyway.
@@ -326,6 +338,8 @@ void TForm1::mmOpenClick()
 
 void TForm1::openResultsFile(const QString &fileName)
 {
+    if (!keepEdits())
+        return;
     BusyCursor busy;
     // Everything is read and converted before the window changes: a file that fails leaves
     // the examination on the screen as it was.
@@ -334,6 +348,29 @@ void TForm1::openResultsFile(const QString &fileName)
     const Examination examination = readExamination(*lines, m_decimalSeparator);
     lineBuffer = std::move(lines);
     showExamination(examination);
+    // The user reads the text and types notes into it at once.
+    QPlainTextEdit *pane = meAnalysis();
+    pane->moveCursor(QTextCursor::Start);
+    pane->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm1::keepEdits()
+{
+    if (m_analysis == nullptr || !m_analysis->document()->isModified())
+        return true;
+    switch (askSaveEdits(this, ProgramTitle)) {
+    case UnsavedEditsAnswer::Save: {
+        // The save shows its own failures; one that fails or is cancelled keeps the edits.
+        bool saved = false;
+        runCommand(this, [&] { saved = saveAnalysis(); });
+        return saved;
+    }
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TForm1::showExamination(const Examination &examination)
@@ -352,6 +389,8 @@ void TForm1::showExamination(const Examination &examination)
     for (const std::string &line : examination.pane)
         text += qt(line) + u'\n';
     meAnalysis()->setPlainText(text);
+    // Edits count from here.
+    meAnalysis()->document()->setModified(false);
 
     for (std::size_t s = 0; s < Examination::SeriesCount; ++s) {
         for (const ChartPoint &point : examination.series[s])
@@ -385,17 +424,28 @@ QString TForm1::proposedName(const char *suffix) const
     return QString::fromStdString(proposedResultName(AppDir.toStdString(), SubjectCode, suffix));
 }
 
-void TForm1::mmSaveAnalysisClick()
+void TForm1::mmSaveAnalysisClick() { saveAnalysis(); }
+
+bool TForm1::saveAnalysis()
 {
     FileDialog &dialog = SaveDialog();
     dialog.setWindowTitle(QStringLiteral("Запись результатов анализа в txt.файл"));
     // The proposed name carries its folder; the starting folder stays as the last command
     // left it.
-    dialog.selectFile(proposedName(" TQ.txt"));
+    dialog.proposeFile(proposedName(" TQ.txt"));
     const QString fileName = dialog.run();
     if (fileName.isEmpty())
-        return;
-    writeAnalysisFile(fileName, meAnalysis()->document()->toRawText());
+        return false;
+    // The file's code page has no room for some characters: the user decides whether they
+    // may become "?".
+    QTextDocument *document = meAnalysis()->document();
+    const QString text = document->toRawText();
+    const QStringList lost = analysisLostCharacters(text, LostCharactersNamed);
+    if (!lost.isEmpty() && !askWriteWithLoss(this, dialog.windowTitle(), lost))
+        return false;
+    writeAnalysisFile(fileName, text);
+    document->setModified(false);
+    return true;
 }
 
 void TForm1::btSaveClick()
@@ -404,7 +454,7 @@ void TForm1::btSaveClick()
     dialog.setConfirmOverwrite(true);
     dialog.setDirectory(AppDir + QStringLiteral("Results"));
     dialog.setWindowTitle(QStringLiteral("Запись времени ответов в gif-файл"));
-    dialog.selectFile(proposedName(" TQ.gif"));
+    dialog.proposeFile(proposedName(" TQ.gif"));
     QString fileName = dialog.run();
     if (fileName.isEmpty())
         return;

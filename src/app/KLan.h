@@ -45,8 +45,8 @@ public:
 
     // The commands; each runs to its end and reports failures by throwing UserError.
     void mmOpenClick();
-    // Opens fileName as the Data command does once its dialog has given a name; throws
-    // UserError.
+    // Opens fileName as the Data command does once its dialog has given a name: asks about
+    // unsaved edits first, then reads, shows, gives the pane the keyboard. Throws UserError.
     void openResultsFile(const QString &fileName);
     void mmSaveAnalysisClick();
     void btSaveClick();
@@ -114,6 +114,11 @@ private:
     void buildMenu();
     void buildWorkArea();
     void showExamination(const Examination &examination);
+    // Save > Analysis; whether the text was written (false when cancelled or refused).
+    bool saveAnalysis();
+    // Before edits to the pane would be lost: whether to go on, having asked the user and,
+    // if they chose so, saved the analysis. True at once when there are no edits.
+    bool keepEdits();
     QString proposedName(const char *suffix) const;
     // The window's size in the restored state: the design's client area below the menu bar.
     QSize restoredSize() const;

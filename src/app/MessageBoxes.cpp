@@ -33,6 +33,53 @@ bool askReplace(QWidget *owner, const QString &caption, const QString &fileName)
                   QMessageBox::No) == QMessageBox::Yes;
 }
 
+namespace {
+
+// A character as a question names it: itself between quotation marks, or, where it shows
+// nothing (a control, a format character such as a zero-width space, a blank other than the
+// space), its code.
+QString namedCharacter(const QString &character)
+{
+    const char32_t code =
+        character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : char32_t(character[0].unicode());
+    const QChar::Category category = QChar::category(code);
+    const bool invisible = category == QChar::Other_Control || category == QChar::Other_Format ||
+                           category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned ||
+                           category == QChar::Separator_Space || category == QChar::Separator_Line ||
+                           category == QChar::Separator_Paragraph;
+    if (invisible)
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("«%1»").arg(character);
+}
+
+} // namespace
+
+bool askWriteWithLoss(QWidget *owner, const QString &caption, const QStringList &lost)
+{
+    QStringList named;
+    for (const QString &character : lost)
+        named << namedCharacter(character);
+    const QString question = QStringLiteral("В тексте есть символы, которых нет в кодировке Windows-1251: %1.\n"
+                                            "В файл они будут записаны как «?».\n\nЗаписать файл так?")
+                                 .arg(named.join(QStringLiteral(", ")));
+    return runBox(owner, QMessageBox::Warning, caption, question, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+UnsavedEditsAnswer askSaveEdits(QWidget *owner, const QString &caption)
+{
+    const QString question = QStringLiteral("Анализ изменён и не сохранён.\nСохранить его?");
+    switch (runBox(owner, QMessageBox::Warning, caption, question,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return UnsavedEditsAnswer::Save;
+    case QMessageBox::No:
+        return UnsavedEditsAnswer::Discard;
+    default:
+        return UnsavedEditsAnswer::Cancel;
+    }
+}
+
 int runModal(QDialog &dialog)
 {
     const QPointer<QWidget> owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;

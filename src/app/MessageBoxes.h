@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -21,6 +22,16 @@ void showWarning(QWidget *owner, const QString &caption, const QString &text);
 // Whether an existing file may be replaced; No is the default answer. `fileName` is the
 // name as shown (without its folder).
 bool askReplace(QWidget *owner, const QString &caption, const QString &fileName);
+
+// Whether a text may be written although the file cannot hold some of its characters,
+// which it would hold as "?". `lost` names the first few of them. No is the default answer,
+// and Escape gives it.
+bool askWriteWithLoss(QWidget *owner, const QString &caption, const QStringList &lost);
+
+// What to do with edits to the analysis that have not been saved, before they would be
+// lost. Cancel is what Escape gives; Yes, save them first, is the default.
+enum class UnsavedEditsAnswer { Save, Discard, Cancel };
+UnsavedEditsAnswer askSaveEdits(QWidget *owner, const QString &caption);
 
 // Runs a modal dialog to its end and hands the keyboard back to the window that owns it:
 // some window managers leave the focus on the closed window. Returns the dialog's result.

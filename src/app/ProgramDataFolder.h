@@ -2,20 +2,37 @@
 
 #include <QString>
 
-// The folder that holds the program's Data and Results folders, with its trailing
-// separator.
+// The folder that holds the program's Data and Results folders, and what the user must be
+// told about it.
+struct DataFolder
+{
+    // With its trailing separator.
+    QString folder;
+    // In Russian, for a message box: what could not be laid out or repaired, and what was
+    // moved aside to make room; empty when there is nothing to say.
+    QString message;
+};
+
+// Where the program's files go.
 //
 // A program with a Data folder beside it (the portable zip, the build tree) keeps its own
-// folder, programFolder, and nothing is touched. An installed program has none there: it
-// uses userFolder, the user's own data folder, and lays it out when it has no Data yet (the
-// first start): an empty Results and a Data folder holding copies of the files in
-// samplesFolder. Data appears whole or not at all; a folder that cannot be laid out (no
-// room, no rights) is left as it was and still returned, so that the dialogs start where
-// they can. Every folder given ends with its separator.
-QString programDataFolder(const QString &programFolder, const QString &userFolder, const QString &samplesFolder);
+// folder, programFolder, and nothing is touched, as long as its Results folder takes files
+// or is missing (a save then says so). Where that Results folder is there but takes no
+// files (a program unpacked where the user may not write), and where there is no Data
+// beside the program (an installed program, or one copied alone), the user's own folder
+// userFolder serves, and is made whole at every start: the folder itself, a Data folder
+// with copies of the samples (those of the program's own Data, else those in
+// samplesFolder), and an empty Results. A Data or Results that is a file is moved aside
+// under a free name, and a Data left half-copied by a start cut short is removed. Data
+// appears whole or not at all. What cannot be made is said in the message, and the folder
+// is still returned, so that the dialogs start where they can. Every folder given ends
+// with its separator.
+DataFolder programDataFolder(const QString &programFolder, const QString &userFolder, const QString &samplesFolder);
 
-// The same for the running program: its own folder, the user's application data folder
-// (~/.local/share/VORKA.TQan/ on Linux, %APPDATA%\VORKA.TQan\ on Windows; the application
-// name must be set before) and the samples that the installation put beside the program's
-// shared data.
-QString programDataFolder();
+// The user's own folder: VORKA.TQan in the user's Documents folder (its localised name
+// included), where file managers and mail programs show it; with its trailing separator.
+QString userDataFolder();
+
+// The same for the running program: its own folder, the user's folder, and the samples
+// that the installation put beside the program's shared data.
+DataFolder programDataFolder();

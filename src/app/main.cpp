@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "KLan.h"
+#include "MessageBoxes.h"
 #include "ProgramDataFolder.h"
 #include "ProgramStart.h"
 
@@ -12,10 +13,13 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     prepareApplication(application);
 
-    TForm1 form(programDataFolder());
+    const DataFolder folder = programDataFolder();
+    TForm1 form(folder.folder);
     form.showMaximized();
     // Where no window manager gives the new window the keyboard, it takes it itself.
     form.activateWindow();
+    if (!folder.message.isEmpty())
+        showWarning(&form, ProgramTitle, folder.message);
     // The toolkit has taken its own options out and decoded the names as the platform gives
     // them (UTF-16 on Windows).
     form.openAtStart(CommandLine::parse(QApplication::arguments().mid(1)).files);

@@ -1,5 +1,6 @@
 #include "Cp1251.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -73,4 +74,22 @@ std::string utf16ToCp1251(std::u16string_view text)
         out += (byte != 0 || unit == 0) ? byte : '?';
     }
     return out;
+}
+
+std::vector<std::u16string> cp1251MissingCharacters(std::u16string_view text, std::size_t limit)
+{
+    std::vector<std::u16string> missing;
+    for (std::size_t at = 0; at < text.size() && missing.size() < limit;) {
+        const char16_t unit = text[at];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+                          text[at + 1] <= 0xDFFF;
+        const std::size_t length = pair ? 2 : 1;
+        if (pair || (unit != 0 && cp1251FromUnicode(unit) == 0)) {
+            std::u16string character(text.substr(at, length));
+            if (std::find(missing.begin(), missing.end(), character) == missing.end())
+                missing.push_back(std::move(character));
+        }
+        at += length;
+    }
+    return missing;
 }

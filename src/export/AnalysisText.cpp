@@ -4,7 +4,10 @@
 #include "NativePath.h"
 #include "ReplaceFile.h"
 
-std::string analysisFileBytes(const QString &rawText)
+namespace {
+
+// The text as the file holds it, before its encoding.
+std::u16string fileText(const QString &rawText)
 {
     std::u16string text;
     text.reserve(static_cast<std::size_t>(rawText.size()) + 64);
@@ -15,7 +18,19 @@ std::string analysisFileBytes(const QString &rawText)
         else
             text += unit;
     }
-    return utf16ToCp1251(text);
+    return text;
+}
+
+} // namespace
+
+std::string analysisFileBytes(const QString &rawText) { return utf16ToCp1251(fileText(rawText)); }
+
+QStringList analysisLostCharacters(const QString &rawText, std::size_t limit)
+{
+    QStringList lost;
+    for (const std::u16string &character : cp1251MissingCharacters(fileText(rawText), limit))
+        lost << QString::fromStdU16String(character);
+    return lost;
 }
 
 void writeAnalysisFile(const QString &fileName, const QString &rawText)

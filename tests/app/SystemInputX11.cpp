@@ -45,7 +45,16 @@ void key(const QStringList &keys, int delayMs)
 
 void key(const QString &keys) { key(QStringList{keys}); }
 
-void type(const QString &text) { QVERIFY(xdotool({"type", "--delay", "4", "--", text})); }
+void type(const QString &text)
+{
+    // A character that the keyboard's layout lacks is typed on a key that xdotool maps to it
+    // for that one press and maps back at once; the window reads the key's map when the
+    // press comes, so such characters go more slowly, for the map to be the one they left.
+    bool inLayoutLikely = true;
+    for (const QChar c : text)
+        inLayoutLikely = inLayoutLikely && c.unicode() < 0x80;
+    QVERIFY(xdotool({"type", "--delay", inLayoutLikely ? "4" : "60", "--", text}));
+}
 
 void moveTo(QPoint global)
 {

@@ -141,7 +141,10 @@ private slots:
         QTest::keyClick(pane, Qt::Key_Return);
         typeText(pane, "ok é");
         const QString name = program->resultsFolder() + "/edited.txt";
+        // «é» is not in the code page: written as «?» once the user has said so.
+        auto lossy = catchMessageBox(QMessageBox::Yes);
         save(program->form->mmSaveAnalysis, name);
+        QVERIFY(lossy->seen);
         QCOMPARE(contents(name), expectedAnalysis() + QByteArray("\xc2\xfb\xe2\xee\xe4: \xed\xee\xf0\xec\xe0\r\nok ?"));
 
         // The final break deleted, and saved over the old file after the dialog's question.
@@ -255,21 +258,21 @@ private slots:
         QVERIFY(decodeWithGiflib(bytesOf(contents(existing))).ok);
     }
 
+    // Without a Results folder the dialogs propose the whole name in the missing folder,
+    // and the failure names exactly that name; the folder is not made.
     void missingResultsFolder()
     {
         auto program = programWithSample(false);
         QVERIFY(program);
-        const QString text = program->folder->path() + "/Results/1047 TQ.txt";
-        auto error = catchMessageBox();
-        save(program->form->mmSaveAnalysis, text);
-        QTRY_VERIFY(error->seen);
-        QCOMPARE(error->text, "Cannot create file " + text + ".");
-
-        const QString picture = program->folder->path() + "/Results/1047 TQ.gif";
-        error = catchMessageBox();
-        save(program->form->mmSaveChart5sec, picture);
-        QTRY_VERIFY(error->seen);
-        QCOMPARE(error->text, "Cannot create file " + picture + ".");
+        for (QAction *item : {program->form->mmSaveAnalysis, program->form->mmSaveChart5sec}) {
+            const QString name = QDir::toNativeSeparators(program->folder->path() + "/Results/1047 TQ." +
+                                                          (item == program->form->mmSaveAnalysis ? "txt" : "gif"));
+            auto error = catchMessageBox();
+            auto seen = save(item, ProposedName);
+            QTRY_VERIFY(error->seen);
+            QCOMPARE(seen->name, name);
+            QCOMPARE(error->text, "Cannot create file " + name + ".");
+        }
         QVERIFY(!QDir(program->folder->path() + "/Results").exists());
     }
 

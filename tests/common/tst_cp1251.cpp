@@ -49,6 +49,41 @@ private slots:
         // é is not in the code page; an emoji is two UTF-16 units, each one "?".
         QCOMPARE(utf16ToCp1251(u"aé\U0001F600b"), std::string("a???b"));
     }
+
+    // What the program names before it writes a text that would lose characters: each
+    // character once, in the order met, an emoji as one, and nothing for a text that the
+    // code page holds whole.
+    void missingCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("Cyrillic and the code page's symbols")
+            << QString("Петрова Ёлка № 5 — 10 € «ок» …\r\n") << 5 << QStringList();
+        QTest::newRow("Kazakh name") << QString("Әлия Қасымова, Әсем") << 5 << QStringList{"Ә", "Қ"};
+        QTest::newRow("Latin accents") << QString("Renée Müller") << 5 << QStringList{"é", "ü"};
+        QTest::newRow("emoji as one character")
+            << QString("a\U0001F600b\U0001F600") << 5 << QStringList{QString("\U0001F600")};
+        QTest::newRow("lone surrogate half")
+            << QString(QChar(0xD83D)) + "x" << 5 << QStringList{QString(QChar(0xD83D))};
+        QTest::newRow("zero-width space") << QString("ab\u200Bc") << 5 << QStringList{QString(QChar(0x200B))};
+        QTest::newRow("first few only") << QString("≤≥×÷≠∞") << 3 << QStringList{"≤", "≥", "×"};
+    }
+
+    void missingCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QStringList, missing);
+        QStringList found;
+        for (const std::u16string &character :
+             cp1251MissingCharacters(text.toStdU16String(), static_cast<std::size_t>(limit)))
+            found << QString::fromStdU16String(character);
+        QCOMPARE(found, missing);
+        // A text named whole encodes without a "?" that it did not hold.
+        if (missing.isEmpty())
+            QVERIFY(!QByteArray::fromStdString(utf16ToCp1251(text.toStdU16String())).contains('?'));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCp1251)
