@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString Sample = "Petrova 1047 - 12 answers (decimal point).txt";
 const QString Other = "Kuznetsov 2213 - unmarked rows (decimal point).txt";
 
 // The keyboard layout of the X server for as long as the object lives, then the US one
@@ -36,14 +35,11 @@ private:
     bool m_ok = true;
 };
 
-std::unique_ptr<TestProgram> programWithSample()
+// The full sample open, with the keyboard in the pane, where the user types at once.
+std::unique_ptr<TestProgram> programReadyForNotes()
 {
-    auto program = std::make_unique<TestProgram>();
-    program->show();
-    program->confirmAbout();
-    program->form->setDecimalSeparator('.');
-    openThroughDialog(*program, program->dataFile(Sample));
-    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && hasKeyboard(*program->form); }))
+    auto program = programWithSample();
+    if (program == nullptr || !QTest::qWaitFor([&] { return hasKeyboard(*program->form); }))
         return nullptr;
     return program;
 }
@@ -149,7 +145,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QByteArray, written);
         QFETCH(QString, named);
-        auto program = programWithSample();
+        auto program = programReadyForNotes();
         QVERIFY(program);
         QPlainTextEdit *pane = program->form->meAnalysis();
         const QString before = pane->toPlainText();
@@ -232,7 +228,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, saveAs);
         QFETCH(bool, goesOn);
-        auto program = programWithSample();
+        auto program = programReadyForNotes();
         QVERIFY(program);
         TForm1 &form = *program->form;
         QPlainTextEdit *pane = form.meAnalysis();
