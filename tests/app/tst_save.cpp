@@ -86,9 +86,9 @@ void typeText(QWidget *widget, const QString &text)
 
 std::vector<std::uint8_t> bytesOf(const QByteArray &data) { return {data.begin(), data.end()}; }
 
-// The chart as it draws itself, in the screen's pixels: what a saved picture must show
-// where nothing of another program covers it.
-RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chartAsDrawn(*chart)); }
+// The chart as it draws itself, in device pixels: what a saved picture must show where
+// nothing of another program covers it (tst_chartcapture holds the screen to it).
+RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chart->picture()); }
 
 // Whether a saved GIF holds exactly that picture.
 void compareWithChart(const QString &fileName, TChart *chart)
