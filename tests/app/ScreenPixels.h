@@ -17,4 +17,8 @@ QImage ofScreen(const QRect &rectangle);
 // The screen position, in device pixels, of the top-left corner of a window's client area.
 QPoint windowOrigin(WId window);
 
+// Asks the window manager to keep a window above the others (_NET_WM_STATE_ABOVE), as a
+// user's "always on top"; nothing happens without one.
+void keepAbove(WId window);
+
 } // namespace ScreenPixels

@@ -61,4 +61,29 @@ QPoint windowOrigin(WId window)
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
 }
 
+void keepAbove(WId window)
+{
+    Connection x;
+    if (!x.ok())
+        return;
+    const auto atom = [&x](const char *name) {
+        const auto reply = owned(xcb_intern_atom_reply(
+            x.connection, xcb_intern_atom(x.connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = atom("_NET_WM_STATE_ABOVE");
+    message.data.data32[3] = 1; // from an application
+    xcb_send_event(x.connection, 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(x.connection);
+    std::free(xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
+}
+
 } // namespace ScreenPixels
