@@ -57,8 +57,25 @@ struct LogicalText
     QPainter &m_painter;
 };
 
-// A dotted grid line: cosmetic one device pixel wide where that is the line's width (the
-// toolkit's own dots), else a stroke of the line's width whose dots and gaps scale with it.
+// A dashed line along a row (or a column), `width` device pixels wide from `across`,
+// covering start .. end − 1 along it: the pattern's lengths (on, off, on, off ...) in
+// widths, from `start`. Drawn as whole rectangles, so that a dot is exactly as wide as the
+// line.
+void fillDashes(QPainter &painter, bool vertical, int across, int start, int end, int width,
+                const std::vector<int> &pattern, const QColor &color)
+{
+    std::size_t part = 0;
+    for (int at = start; at < end; part = (part + 1) % pattern.size()) {
+        const int length = std::min(pattern[part] * width, end - at);
+        if (part % 2 == 0 && length > 0)
+            painter.fillRect(vertical ? QRect(across, at, width, length) : QRect(at, across, length, width), color);
+        at += length;
+    }
+}
+
+// A dotted grid line from `from` to `to` (device pixels, inclusive): cosmetic one device
+// pixel wide where that is the line's width (the toolkit's own dots), else dots and gaps of
+// the line's width and twice it.
 void drawGridLine(QPainter &painter, const DevicePixels &device, QPoint from, QPoint to)
 {
     if (device.line == 1) {
@@ -66,12 +83,9 @@ void drawGridLine(QPainter &painter, const DevicePixels &device, QPoint from, QP
         painter.drawLine(from, to);
         return;
     }
-    painter.setPen(QPen(Grey, device.line, Qt::DotLine, Qt::FlatCap));
-    const qreal half = device.line / 2.0;
-    if (from.x() == to.x())
-        painter.drawLine(QPointF(from.x() + half, from.y()), QPointF(to.x() + half, to.y() + device.line));
-    else
-        painter.drawLine(QPointF(from.x(), from.y() + half), QPointF(to.x() + device.line, to.y() + half));
+    const bool vertical = from.x() == to.x();
+    fillDashes(painter, vertical, vertical ? from.x() : from.y(), vertical ? from.y() : from.x(),
+               (vertical ? to.y() : to.x()) + 1, device.line, {1, 2}, Grey);
 }
 
 void drawTextLines(QPainter &painter, const std::vector<std::string> &lines, const std::vector<int> &tops,
@@ -159,23 +173,35 @@ void drawAxes(QPainter &painter, const DevicePixels &device, const ChartLayout &
 }
 
 // One segment of a series from the line at logical pixel `from` to the one at `to`. One
-// device pixel wide it is the toolkit's own line through those pixels; wider, a stroke of
-// the line's width centred on them that reaches half its width beyond both (as the square
-// ends of a thin line do), its dashes starting at the first pixel.
+// device pixel wide it is the toolkit's own line through those pixels. Wider, along a row
+// or a column it is whole rectangles of the line's width (dash-dot: dashes, gaps and dots
+// of 4, 2 and 1 widths from the left or top end), reaching over the far end's line;
+// slanted, a stroke of the line's width centred on those pixels that reaches half its
+// width beyond both.
 void drawSegment(QPainter &painter, const DevicePixels &device, PixelPoint from, PixelPoint to, const QColor &color,
                  Qt::PenStyle style)
 {
+    const QPoint a(device.edge(from.x), device.edge(from.y)), b(device.edge(to.x), device.edge(to.y));
     if (device.line == 1) {
         painter.setPen(QPen(color, 0, style));
-        painter.drawLine(device.edge(from.x), device.edge(from.y), device.edge(to.x), device.edge(to.y));
+        painter.drawLine(a, b);
         return;
     }
-    const QPointF a = device.lineCentre(from), b = device.lineCentre(to);
-    const QPointF along = b - a;
+    if (a.x() == b.x() || a.y() == b.y()) {
+        const std::vector<int> pattern =
+            style == Qt::DashDotLine ? std::vector<int>{4, 2, 1, 2} : std::vector<int>{1, 0};
+        const bool vertical = a.x() == b.x();
+        const int first = vertical ? std::min(a.y(), b.y()) : std::min(a.x(), b.x());
+        const int last = vertical ? std::max(a.y(), b.y()) : std::max(a.x(), b.x());
+        fillDashes(painter, vertical, vertical ? a.x() : a.y(), first, last + device.line, device.line, pattern, color);
+        return;
+    }
+    const QPointF centreA = device.lineCentre(from), centreB = device.lineCentre(to);
+    const QPointF along = centreB - centreA;
     const qreal length = std::hypot(along.x(), along.y());
     const QPointF reach = along * (device.line / 2.0 / length);
     painter.setPen(QPen(color, device.line, style, Qt::FlatCap, Qt::MiterJoin));
-    painter.drawLine(a - reach, b + reach);
+    painter.drawLine(centreA - reach, centreB + reach);
 }
 
 void drawSeries(QPainter &painter, const DevicePixels &device, const PlacedSeries &series)
