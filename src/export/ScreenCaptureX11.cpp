@@ -1,6 +1,7 @@
 #include "ScreenCapture.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -11,8 +12,9 @@
 
 namespace {
 
-// XWayland announces itself by an extension of its own.
-bool isXWayland(xcb_connection_t *connection)
+// XWayland announces itself by an extension of its own (from version 23.1), and names its
+// outputs XWAYLAND0, XWAYLAND1 ... (also before).
+bool hasXWaylandExtension(xcb_connection_t *connection)
 {
     static constexpr const char *Name = "XWAYLAND";
     xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
@@ -32,6 +34,12 @@ bool screenCanBeRead()
     if (x11 == nullptr || x11->connection() == nullptr)
         return false;
     // The display is the program's for its whole run.
-    static const bool readable = !isXWayland(x11->connection());
-    return readable;
+    static const bool extension = hasXWaylandExtension(x11->connection());
+    if (extension)
+        return false;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name().startsWith(QLatin1String("XWAYLAND")))
+            return false;
+    }
+    return true;
 }
