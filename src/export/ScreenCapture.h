@@ -17,7 +17,8 @@ QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle);
 
 // Whether the screen's pixels can be read here: on Windows, and on an X server other than
 // XWayland (told by its XWAYLAND extension or its outputs' names), where a copy comes back
-// black since the screen belongs to the Wayland compositor. Never on Qt's Wayland platform or offscreen. One file per platform.
+// black since the screen belongs to the Wayland compositor. Never on Qt's Wayland
+// platform or offscreen. One file per platform.
 bool screenCanBeRead();
 
 // An image's pixels as an RgbPicture.

@@ -204,9 +204,9 @@ private slots:
         QCOMPARE(seen->folder, QDir(program->resultsFolder()).absolutePath());
         QTRY_VERIFY(QFile::exists(name));
         compareWithChart(name, chart);
+        // The chart's 1023 × 369 pixels, at the screen's own pixels where it is scaled.
         const DecodedGif gif = decodeWithGiflib(bytesOf(contents(name)));
-        QCOMPARE(gif.width, 1023);
-        QCOMPARE(gif.height, 369);
+        QCOMPARE(QSize(gif.width, gif.height), chartDeviceSize(1023, 369, chart->devicePixelRatioF()));
 
         // Again over the same file: the dialog asks first.
         auto asked = catchMessageBox(QMessageBox::Yes);
