@@ -56,6 +56,25 @@ void drawChart(benchmark::State &state)
     }
 }
 
+// Layout and painting at the device pixels of a scaled screen: 1.5 and 2 device pixels a
+// logical one (2.25 and 4 times the pixels).
+void drawChartScaled(benchmark::State &state)
+{
+    const qreal ratio = static_cast<qreal>(state.range(0)) / 100;
+    ChartContent content;
+    fill(content, sampleExamination());
+    QImage image(chartDeviceSize(1023, 369, ratio), QImage::Format_RGB32);
+    const ChartFonts fonts;
+    const ChartTextMetrics metrics = chartTextMetrics(fonts);
+    for (auto _ : state) {
+        const ChartLayout layout = layoutChart(content, 1023, 369, metrics);
+        QPainter painter(&image);
+        paintChart(painter, layout, content, fonts,
+                   {QColor(240, 240, 240), QColor(255, 255, 255), QColor(160, 160, 160)}, ratio);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // Through the widget: a change of content, then the paint that draws the picture anew.
 void redrawAfterChange(benchmark::State &state)
 {
@@ -101,6 +120,7 @@ void mouseMove(benchmark::State &state, bool overPoints)
 
 BENCHMARK(layOutChart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(drawChart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawChartScaled)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(redrawAfterChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(mouseMove, empty_area_no_redraw, false)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(mouseMove, from_answer_to_answer, true)->Unit(benchmark::kMicrosecond);

@@ -1,33 +1,42 @@
 #include "ChartCapture.h"
 
+#include "ChartPainter.h"
 #include "ScreenCapture.h"
+#include "TChart.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
 namespace {
 
 constexpr int WaitLimitMs = 1000;
-constexpr int PollMs = 10;
 
 // The parts of the chart, in its own pixels, that the screen cannot show as the chart's:
-// scrolled out of the client area, off every screen, or under the program's other open
-// windows.
+// scrolled out of the client area or under its scroll bars, off every screen, or under the
+// program's other open windows.
 QRegion notOnTheScreen(const QWidget &chart)
 {
     const QPoint origin = chart.mapToGlobal(QPoint(0, 0));
     QRegion screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens += screen->geometry().translated(-origin);
-    QRegion shown = chart.visibleRegion() & screens;
+    // What the widgets above the chart leave of it: each parent's area (the scroll area's
+    // viewport among them, which the scroll bars border) cuts it.
+    QRegion shown = chart.rect();
+    for (const QWidget *widget = &chart; widget->parentWidget() != nullptr; widget = widget->parentWidget()) {
+        const QWidget *parent = widget->parentWidget();
+        shown &= QRegion(parent->rect()).translated(-chart.mapTo(parent, QPoint(0, 0)));
+    }
+    shown &= chart.visibleRegion();
+    shown &= screens;
     for (const QWidget *window : QApplication::topLevelWidgets()) {
         if (window != chart.window() && window->isVisible() && !window->isMinimized())
             shown -= window->frameGeometry().translated(-origin);
@@ -35,61 +44,79 @@ QRegion notOnTheScreen(const QWidget &chart)
     return QRegion(chart.rect()) - shown;
 }
 
-// A region of logical pixels as rectangles of device pixels that cover it.
-QList<QRect> devicePixels(const QRegion &region, qreal scale)
+// The device pixels of the chart's copy that the screen cannot show as the chart's: those
+// of the region, and those at the chart's edges that it shares with its neighbours. At a
+// fractional scale a widget's edges fall inside device pixels; the copy starts at the
+// device pixel nearest to the chart's corner in its window, `origin` logical pixels from the
+// window's, and every device pixel not wholly the chart's visible part counts as not shown.
+QList<QRect> devicePixels(const QRegion &region, QPoint origin, QSize size, qreal scale)
 {
-    QList<QRect> rects;
+    const auto first = [scale](int windowLogical) { return static_cast<int>(std::ceil(windowLogical * scale)); };
+    const auto last = [scale](int windowLogicalEnd) {
+        return static_cast<int>(std::floor(windowLogicalEnd * scale)) - 1;
+    };
+    const QPoint start(chartDevicePixel(origin.x(), scale), chartDevicePixel(origin.y(), scale));
+    const QRect copy(QPoint(0, 0), chartDeviceSize(size.width(), size.height(), scale));
+    QRegion covered;
     for (const QRect &part : region) {
-        const QPoint topLeft(static_cast<int>(std::floor(part.left() * scale)),
-                             static_cast<int>(std::floor(part.top() * scale)));
-        const QPoint end(static_cast<int>(std::ceil((part.right() + 1) * scale)),
-                         static_cast<int>(std::ceil((part.bottom() + 1) * scale)));
-        rects << QRect(topLeft, end - QPoint(1, 1));
+        const QRect inWindow = part.translated(origin);
+        covered += QRect(QPoint(static_cast<int>(std::floor(inWindow.left() * scale)),
+                                static_cast<int>(std::floor(inWindow.top() * scale))),
+                         QPoint(static_cast<int>(std::ceil((inWindow.right() + 1) * scale)) - 1,
+                                static_cast<int>(std::ceil((inWindow.bottom() + 1) * scale)) - 1))
+                       .translated(-start);
     }
-    return rects;
+    const QRect whole(QPoint(first(origin.x()), first(origin.y())),
+                      QPoint(last(origin.x() + size.width()), last(origin.y() + size.height())));
+    covered += QRegion(copy) - whole.translated(-start);
+    covered &= copy;
+    return {covered.begin(), covered.end()};
 }
 
-// The chart as its window draws it, in device pixels. Drawn from the window's corner, so
-// that on a screen scaled by a fraction the chart's pixels fall exactly as on the screen.
-QImage drawnInItsWindow(QWidget &chart, qreal scale)
+// The chart's picture as it is now, pixel for pixel.
+QImage drawnNow(TChart &chart)
 {
-    QWidget *window = chart.window();
-    const QPoint at = chart.mapTo(window, QPoint(0, 0));
-    QImage drawn = window->grab(QRect(QPoint(0, 0), QSize(at.x() + chart.width(), at.y() + chart.height())))
-                       .toImage()
-                       .convertToFormat(QImage::Format_RGB32);
-    drawn.setDevicePixelRatio(1.0);
-    const auto device = [scale](int logical) { return static_cast<int>(std::lround(logical * scale)); };
-    return drawn.copy(device(at.x()), device(at.y()), device(chart.width()), device(chart.height()));
+    QImage drawn = chart.picture().convertToFormat(QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(1);
+    return drawn;
 }
 
 } // namespace
 
-QImage chartAsDrawn(QWidget &chart) { return drawnInItsWindow(chart, chart.devicePixelRatioF()); }
+RgbPicture captureChart(TChart &chart) { return captureChart(chart, CaptureScreenRect); }
 
-RgbPicture captureChart(QWidget &chart)
+RgbPicture captureChart(TChart &chart, const ScreenCopy &copyScreen)
 {
-    QElapsedTimer waited;
-    waited.start();
+    // What is waiting is handled first: the chart repaints where the closed windows were,
+    // with the axis title it has now.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    QWidget *window = chart.window();
+    if (!screenCanBeRead() || window->windowHandle() == nullptr)
+        return rgbPictureFromImage(drawnNow(chart));
+
+    // The wait ends with the toolkit's next event or, at the latest, with this timer's.
+    const QDeadlineTimer deadline(WaitLimitMs);
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(WaitLimitMs);
     for (;;) {
-        // Let the closed windows go and the chart repaint where they were.
-        QGuiApplication::sync();
-        QCoreApplication::processEvents();
-        const qreal scale = chart.devicePixelRatioF();
-        const QImage drawn = drawnInItsWindow(chart, scale);
-        QWidget *window = chart.window();
-        QImage screen =
-            window->windowHandle() != nullptr
-                ? CaptureScreenRect(*window->windowHandle(), QRect(chart.mapTo(window, QPoint(0, 0)), chart.size()))
-                : QImage();
-        if (screen.isNull())
+        const QImage drawn = drawnNow(chart);
+        QImage screen = copyScreen(*window->windowHandle(), QRect(chart.mapTo(window, QPoint(0, 0)), chart.size()));
+        if (screen.isNull() || screen.size() != drawn.size())
             return rgbPictureFromImage(drawn);
+        screen = screen.convertToFormat(QImage::Format_RGB32);
+        screen.setDevicePixelRatio(1);
         QPainter painter(&screen);
-        for (const QRect &part : devicePixels(notOnTheScreen(chart), scale))
+        const QPoint origin = chart.mapTo(window, QPoint(0, 0));
+        for (const QRect &part : devicePixels(notOnTheScreen(chart), origin, chart.size(), chart.devicePixelRatioF()))
             painter.drawImage(part.topLeft(), drawn, part);
         painter.end();
-        if (screen == drawn || waited.elapsed() >= WaitLimitMs)
+        if (screen == drawn || deadline.hasExpired())
             return rgbPictureFromImage(screen);
-        QThread::msleep(PollMs);
+        // Let the closed windows go and the chart repaint where they were.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
     }
 }

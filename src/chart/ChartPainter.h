@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 
 class QPainter;
 
@@ -28,13 +29,21 @@ struct ChartSystemColors
 
 ChartTextMetrics chartTextMetrics(const ChartFonts &fonts);
 
-// Paints the whole chart as laid out into a painter whose device is the layout's client size.
-// It only draws: the layout and the content stay as they are.
-void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts,
-                const ChartSystemColors &colors);
+// The device pixel edge of a logical pixel edge at a device pixel ratio: the nearest one,
+// halves upward. The chart's picture is chartDeviceSize(width, height, ratio) pixels.
+int chartDevicePixel(int logical, qreal ratio);
+QSize chartDeviceSize(int width, int height, qreal ratio);
 
-// Lays the content out for width × height pixels with the fonts' metrics, paints that layout
-// and returns it.
+// Paints the whole chart as laid out (in logical pixels) into an unscaled painter whose
+// device is the layout's client size at `ratio` device pixels per logical pixel: every edge
+// on a whole device pixel, each kind of line one device width wherever it falls, the text
+// rendered at the device's resolution. It only draws: the layout and the content stay as
+// they are.
+void paintChart(QPainter &painter, const ChartLayout &layout, const ChartContent &content, const ChartFonts &fonts,
+                const ChartSystemColors &colors, qreal ratio = 1);
+
+// Lays the content out for width × height logical pixels with the fonts' metrics, paints
+// that layout at a ratio of 1 and returns it.
 ChartLayout paintChart(QPainter &painter, int width, int height, const ChartContent &content, const ChartFonts &fonts,
                        const ChartSystemColors &colors);
 

@@ -61,7 +61,9 @@ public:
     // The layout of the latest drawing.
     const ChartLayout &layout() const { return m_layout; }
 
-    // The picture as the next paint shows it (drawn first if the content changed).
+    // The picture as the next paint shows it (drawn first if the content changed or the
+    // chart moved to a screen of another scale): the chart's size in device pixels
+    // (chartDeviceSize), with the chart's device pixel ratio.
     const QImage &picture();
 
     // How many times the picture has been drawn: a measure for tests and benchmarks that a
@@ -88,6 +90,7 @@ private:
     ChartLayout m_layout;
     ChartFonts m_fonts;
     QImage m_image;
+    qreal m_imageRatio = 1;
     bool m_stale = true;
     long long m_drawCount = 0;
 };

@@ -21,12 +21,13 @@ RgbPicture rgbPictureFromImage(const QImage &image)
 
 QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
 {
-    const QString platform = QGuiApplication::platformName();
-    const bool x11 = platform == u"xcb";
-    if (!x11 && platform != u"windows")
+    if (!screenCanBeRead())
         return QImage();
+    const bool x11 = QGuiApplication::platformName() == u"xcb";
     const qreal scale = window.devicePixelRatio();
-    const auto device = [scale](int logical) { return static_cast<int>(std::lround(logical * scale)); };
+    // The device pixel nearest to a logical position, halves upward, as the chart places
+    // its picture.
+    const auto device = [scale](int logical) { return static_cast<int>(std::floor(logical * scale + 0.5)); };
 
     QImage copy(device(rectangle.width()), device(rectangle.height()), QImage::Format_RGB32);
     copy.fill(Qt::black);
@@ -44,8 +45,12 @@ QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
                 : screen->grabWindow(0, origin.x() + part.x(), origin.y() + part.y(), part.width(), part.height());
         // Drawn pixel for pixel, not at the size it stands for on the screen.
         grabbed.setDevicePixelRatio(1.0);
-        const QPoint at = part.topLeft() - rectangle.topLeft();
-        painter.drawPixmap(device(at.x()), device(at.y()), grabbed);
+        // Placed by the screen pixels of both corners: the part's as the toolkit converts it
+        // for the grab (halves away from zero), the rectangle's as the chart is placed.
+        // Rounding their distance instead could put the part a pixel away from where the
+        // window shows it.
+        painter.drawPixmap(qRound(part.x() * scale) - device(rectangle.x()),
+                           qRound(part.y() * scale) - device(rectangle.y()), grabbed);
     }
     painter.end();
     return copy;

@@ -12,8 +12,14 @@ class QWindow;
 // pointer not. The copy holds the screen's own pixels, without resampling and placed as the
 // window places its content: on a screen scaled by 2 a rectangle of 100 × 50 gives
 // 200 × 100. Parts off every screen are black. A null image where the platform cannot
-// read the screen (Wayland, offscreen).
+// read the screen (screenCanBeRead).
 QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle);
+
+// Whether the screen's pixels can be read here: on Windows, and on an X server other than
+// XWayland (told by its XWAYLAND extension or its outputs' names), where a copy comes back
+// black since the screen belongs to the Wayland compositor. Never on Qt's Wayland
+// platform or offscreen. One file per platform.
+bool screenCanBeRead();
 
 // An image's pixels as an RgbPicture.
 RgbPicture rgbPictureFromImage(const QImage &image);

@@ -1,12 +1,14 @@
 // The program on the screen it is started on (the display and QT_SCALE_FACTOR given by
 // tst_screens): every part of the client area can be reached, the wheel scrolls over the
-// chart, and the saved chart is the screen's own pixels.
+// chart, the screen shows the chart as it draws itself at the screen's ratio, and the saved
+// chart is the whole chart at the screen's own pixels, wherever the client area is scrolled.
+// The GIF is left where TQ_PROBE_GIF names, for tst_screens to hold to the designed screen's.
 
 #include "AppTestSupport.h"
 
-#include "ChartCapture.h"
-
+#include "ChartPainter.h"
 #include "ScreenCapture.h"
+#include "ScreenPixels.h"
 #include "TChart.h"
 #include "TestFiles.h"
 #include "export/GifTestSupport.h"
@@ -17,6 +19,57 @@
 #include <QScrollBar>
 
 #include <cmath>
+
+namespace {
+
+QImage fromGif(const DecodedGif &gif)
+{
+    QImage image(gif.width, gif.height, QImage::Format_RGB32);
+    for (int y = 0; y < gif.height; ++y)
+        for (int x = 0; x < gif.width; ++x) {
+            const PaletteColor c = gif.palette[gif.indexes[static_cast<std::size_t>(y * gif.width + x)]];
+            image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+        }
+    return image;
+}
+
+QImage pixelForPixel(const QImage &image)
+{
+    QImage copy = image.convertToFormat(QImage::Format_RGB32);
+    copy.setDevicePixelRatio(1);
+    return copy;
+}
+
+// A picture as the GIF writer holds it, its colours reduced as the writer reduces them.
+QImage asInAGif(const QImage &image)
+{
+    const IndexedPicture reduced = ReduceColors(rgbPictureFromImage(image));
+    DecodedGif gif{
+        true, image.width(), image.height(), {reduced.palette.begin(), reduced.palette.end()}, reduced.indexes};
+    return fromGif(gif);
+}
+
+QString where(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QString("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    int count = 0;
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                box |= QRect(x, y, 1, 1);
+            }
+    return QString("%1 pixels differ, within %2,%3 %4x%5")
+        .arg(count)
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+} // namespace
 
 class ScreenProbe : public QObject
 {
@@ -65,9 +118,46 @@ private slots:
         const QPoint paneEnd = form.meAnalysis()->mapToGlobal(QPoint(1022, 359));
         QVERIFY(shown.contains(paneEnd));
 
-        // Back at the top, the chart saves at the screen's pixels, without resampling.
+        // Back at the top, the pointer names answer 5 (through the system's input) and the
+        // screen shows the chart as it draws itself at the screen's ratio, pixel for pixel.
         area.horizontalScrollBar()->setValue(0);
         area.verticalScrollBar()->setValue(0);
+        const QPoint marker(chart->Series5sec().PointPosition(4).x, chart->Series5sec().PointPosition(4).y);
+        const qreal scale = form.devicePixelRatio();
+        // The X server's pointer is in the screen's own pixels: the marker's middle there.
+        const QPointF markerMiddle = (QPointF(chart->mapToGlobal(marker)) + QPointF(0.5, 0.5)) * scale;
+        SystemInput::moveTo(markerMiddle.toPoint());
+        QTRY_COMPARE(QString::fromStdString(chart->bottomAxisTitleCaption()),
+                     QString::fromStdString(chart->Series5sec().label(4)));
+        const QSize device = chartDeviceSize(1023, 369, scale);
+        const QImage drawn = pixelForPixel(chart->picture());
+        QCOMPARE(drawn.size(), device);
+        const QPoint inWindow = chart->mapTo(&form, QPoint(0, 0));
+        const QPoint chartOnScreen =
+            ScreenPixels::windowOrigin(form.winId()) +
+            QPoint(chartDevicePixel(inWindow.x(), scale), chartDevicePixel(inWindow.y(), scale));
+        // What the screen can show of the chart: all of it where the client area does not
+        // scroll, else the part inside the viewport; at a fractional scale, the device pixels
+        // wholly inside that part.
+        const QRect viewportInWindow(area.viewport()->mapTo(&form, QPoint(0, 0)), viewport);
+        const QRect visible = QRect(inWindow, chart->size()).intersected(viewportInWindow);
+        const QRect visibleDevice =
+            QRect(QPoint(int(std::ceil(visible.left() * scale)), int(std::ceil(visible.top() * scale))),
+                  QPoint(int(std::floor((visible.right() + 1) * scale)) - 1,
+                         int(std::floor((visible.bottom() + 1) * scale)) - 1))
+                .translated(-QPoint(chartDevicePixel(inWindow.x(), scale), chartDevicePixel(inWindow.y(), scale)));
+        QImage screen;
+        QTRY_VERIFY2((screen = ScreenPixels::ofScreen(visibleDevice.translated(chartOnScreen))) ==
+                         drawn.copy(visibleDevice),
+                     qPrintable("the screen is not the chart as drawn: " + where(screen, drawn.copy(visibleDevice))));
+
+        // Scrolled as far as it goes, the saved GIF is still the whole chart, as drawn. (The
+        // pointer leaves the chart first, over the menu bar, so that the axis title stays.)
+        if (getenv("TQ_PROBE_SCROLLED") != nullptr) {
+            SystemInput::moveTo(((QPointF(form.menuBar()->mapToGlobal(QPoint(300, 5)))) * scale).toPoint());
+            area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+            area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        }
         QTest::qWait(100);
         const QString name = program.resultsFolder() + "/screen.gif";
         whenModal<QFileDialog>([name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
@@ -76,13 +166,19 @@ private slots:
         const QByteArray bytes = contents(name);
         const DecodedGif gif = decodeWithGiflib({bytes.begin(), bytes.end()});
         QVERIFY(gif.ok);
-        const qreal scale = form.devicePixelRatio();
-        QCOMPARE(gif.width, int(std::lround(1023 * scale)));
-        QCOMPARE(gif.height, int(std::lround(369 * scale)));
-        const RgbPicture drawn = rgbPictureFromImage(chartAsDrawn(*chart));
-        QCOMPARE(drawn.width, gif.width);
-        const IndexedPicture reduced = ReduceColors(drawn);
-        QVERIFY2(gif.indexes == reduced.indexes, "the saved chart is not what the screen shows");
+        QCOMPARE(QSize(gif.width, gif.height), device);
+        const QImage saved = fromGif(gif);
+        QVERIFY2(saved == asInAGif(drawn),
+                 qPrintable("the saved chart is not the chart as drawn: " + where(saved, asInAGif(drawn))));
+        // Where the screen showed the chart, the GIF is what it showed.
+        if (getenv("TQ_PROBE_SCROLLED") == nullptr)
+            QVERIFY2(saved.copy(visibleDevice) == asInAGif(drawn).copy(visibleDevice) &&
+                         screen == drawn.copy(visibleDevice),
+                     "the saved chart is not what the screen showed");
+        if (const char *keep = getenv("TQ_PROBE_GIF")) {
+            QFile kept(QString::fromLocal8Bit(keep));
+            QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(bytes) == bytes.size());
+        }
     }
 };
 

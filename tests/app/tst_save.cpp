@@ -70,9 +70,9 @@ void typeText(QWidget *widget, const QString &text)
 
 std::vector<std::uint8_t> bytesOf(const QByteArray &data) { return {data.begin(), data.end()}; }
 
-// The chart as it draws itself, in the screen's pixels: what a saved picture must show
-// where nothing of another program covers it.
-RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chartAsDrawn(*chart)); }
+// The chart as it draws itself, in device pixels: what a saved picture must show where
+// nothing of another program covers it (tst_chartcapture holds the screen to it).
+RgbPicture drawnChart(TChart *chart) { return rgbPictureFromImage(chart->picture()); }
 
 // Whether a saved GIF holds exactly that picture.
 void compareWithChart(const QString &fileName, TChart *chart)
@@ -191,9 +191,9 @@ private slots:
         QCOMPARE(seen->folder, QDir(program->resultsFolder()).absolutePath());
         QTRY_VERIFY(QFile::exists(name));
         compareWithChart(name, chart);
+        // The chart's 1023 × 369 pixels, at the screen's own pixels where it is scaled.
         const DecodedGif gif = decodeWithGiflib(bytesOf(contents(name)));
-        QCOMPARE(gif.width, 1023);
-        QCOMPARE(gif.height, 369);
+        QCOMPARE(QSize(gif.width, gif.height), chartDeviceSize(1023, 369, chart->devicePixelRatioF()));
 
         // Again over the same file: the dialog asks first.
         auto asked = catchMessageBox(QMessageBox::Yes);

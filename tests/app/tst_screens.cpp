@@ -2,7 +2,9 @@
 // at 200 %. For each, a virtual X server of that size (with a window manager when the test
 // itself runs under one) and the probe run on it at that scale.
 
+#include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -36,24 +38,33 @@ class TestScreens : public QObject
     Q_OBJECT
 
 private slots:
+    // The designed screen at every scale first: the GIF saved there is what every other
+    // screen at that scale must save too, scrolled or not.
     void screens_data()
     {
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("scale");
+        QTest::addColumn<bool>("scrolled");
+        for (const char *scale : {"1", "1.25", "1.5", "2", "2.5"})
+            QTest::addRow("1280 x 1024 as designed, scale %s", scale) << "1280x1024" << scale << false;
         QTest::newRow("netbook 1024 x 600") << "1024x600"
-                                            << "1";
-        QTest::newRow("laptop 1280 x 720 at 125 %") << "1280x720"
-                                                    << "1.25";
-        QTest::newRow("1920 x 1080 at 200 %") << "1920x1080"
-                                              << "2";
-        QTest::newRow("1280 x 1024 as designed") << "1280x1024"
-                                                 << "1";
+                                            << "1" << false;
+        QTest::newRow("1024 x 768, scrolled to the end") << "1024x768"
+                                                         << "1" << true;
+        QTest::newRow("laptop 1280 x 720 at 125 %, scrolled") << "1280x720"
+                                                              << "1.25" << true;
+        QTest::newRow("1366 x 768 at 150 %") << "1366x768"
+                                             << "1.5" << false;
+        QTest::newRow("1920 x 1080 at 200 %, scrolled") << "1920x1080"
+                                                        << "2" << true;
     }
 
     void screens()
     {
         QFETCH(QString, size);
         QFETCH(QString, scale);
+        QFETCH(bool, scrolled);
+        static QMap<QString, QByteArray> designed; // the GIF of the designed screen, by scale
         Child server;
         server.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
         QVERIFY(server.process.waitForStarted());
@@ -93,6 +104,10 @@ private slots:
 
         QProcess probe;
         environment.insert("QT_SCALE_FACTOR", scale);
+        if (scrolled)
+            environment.insert("TQ_PROBE_SCROLLED", "1");
+        QTemporaryDir kept;
+        environment.insert("TQ_PROBE_GIF", kept.filePath("chart.gif"));
         probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::MergedChannels);
         probe.start(QCoreApplication::applicationDirPath() + "/screen_probe", {});
@@ -100,6 +115,13 @@ private slots:
         QVERIFY(probe.waitForFinished(240000));
         const QByteArray output = probe.readAll();
         QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, output.constData());
+        QFile gif(kept.filePath("chart.gif"));
+        QVERIFY(gif.open(QIODevice::ReadOnly));
+        const QByteArray bytes = gif.readAll();
+        if (size == "1280x1024")
+            designed[scale] = bytes;
+        QVERIFY2(designed.contains(scale), "the designed screen's row at this scale runs first");
+        QVERIFY2(bytes == designed[scale], "the GIF differs from the one the designed screen saves");
     }
 };
 

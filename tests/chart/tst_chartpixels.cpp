@@ -443,6 +443,38 @@ Ink inkIn(const QImage &image, int top, int height)
     return ink;
 }
 
+// Pixels of one colour in a row from (x, y) stepping by (dx, dy).
+int runOf(const QImage &image, int x, int y, int dx, int dy, const QColor &color)
+{
+    int length = 0;
+    while (image.rect().contains(x, y) && image.pixelColor(x, y) == color) {
+        ++length;
+        x += dx;
+        y += dy;
+    }
+    return length;
+}
+
+// From (x, y) on, the first pixel that is not `over`, in steps of (dx, dy).
+QPoint past(const QImage &image, int x, int y, int dx, int dy, const QColor &over)
+{
+    while (image.rect().contains(x, y) && image.pixelColor(x, y) == over) {
+        x += dx;
+        y += dy;
+    }
+    return QPoint(x, y);
+}
+
+// A chart whose marks keep apart: answers alternately 2 s and 3 s, mean 2.5 s between
+// them, the band far outside, so that no reference line crosses a marker.
+void fillApart(ChartContent &content)
+{
+    std::vector<Answer> list;
+    for (int row = 1; row <= 12; ++row)
+        list.push_back({row, row % 2 == 1 ? "2.000" : "3.000", row % 3 == 0 ? '-' : '+'});
+    fill(content, examination("2.500", "2.000", list));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Family)
@@ -735,6 +767,146 @@ private slots:
         QVERIFY(!inkIn(d.image, 1, 6).any());
         QVERIFY(!inkIn(d.image, 7 + 2 * height, d.layout.plotRect.top - 7 - 2 * height).any());
         QVERIFY(!inkIn(d.image, 362, 6).any());
+    }
+
+    // At every scale users have (and Windows' 120, 144 and 192 dpi) the picture has the
+    // chart's device size and every kind of mark one device size wherever it falls: the
+    // bevel's and the frame's sides alike, both axis lines alike, every grid line and the
+    // mean line one line wide, every marker one size with a border one line wide; at 2 and
+    // more the text is rendered at the device's resolution, not enlarged.
+    void devicePixelsAtEveryScale_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.25, Windows 120 dpi") << 1.25;
+        QTest::newRow("1.5, Windows 144 dpi") << 1.5;
+        QTest::newRow("1.75") << 1.75;
+        QTest::newRow("2, Windows 192 dpi") << 2.0;
+        QTest::newRow("2.5") << 2.5;
+    }
+
+    void devicePixelsAtEveryScale()
+    {
+        QFETCH(double, ratio);
+        ChartContent content;
+        fillApart(content);
+        const ChartLayout layout = layoutChart(content, 1023, 369, chartTextMetrics(ChartFonts()));
+        const QSize size = chartDeviceSize(1023, 369, ratio);
+        QCOMPARE(size, QSize(int(std::floor(1023 * ratio + 0.5)), int(std::floor(369 * ratio + 0.5))));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        const QColor highlight(255, 255, 255), shadow(160, 160, 160);
+        paintChart(painter, layout, content, ChartFonts(), {ButtonFace, highlight, shadow}, ratio);
+        painter.end();
+        const auto device = [ratio](double logical) { return int(logical * ratio); };
+        const PixelRect &plot = layout.plotRect;
+        const PlacedSeries answers(content.Series5sec, layout.scales);
+        // A column between answers 1 and 2, a row between the mean line and the 3-s answers,
+        // inside the plot and clear of every mark.
+        const int column = device(answers.PointPosition(0).x * 0.7 + answers.PointPosition(1).x * 0.3);
+        const PlacedSeries mean(content.Series5secAv, layout.scales);
+        const int row = device((mean.PointPosition(0).y + answers.PointPosition(1).y) / 2.0 + 0.5);
+
+        // The frame's sides, measured from inside the white plot outwards.
+        const QPoint topSide = past(image, column, device(plot.top + 3), 0, -1, Qt::white);
+        const QPoint rightSide = past(image, device(plot.right - 3), row, 1, 0, Qt::white);
+        const int frame = runOf(image, topSide.x(), topSide.y(), 0, -1, Qt::black);
+        QVERIFY(frame >= 1);
+        QCOMPARE(runOf(image, rightSide.x(), rightSide.y(), 1, 0, Qt::black), frame);
+        // The bevel: highlight at the top and left, shadow at the bottom and right.
+        QCOMPARE(runOf(image, column, 0, 0, 1, highlight), frame);
+        QCOMPARE(runOf(image, 0, row, 1, 0, highlight), frame);
+        QCOMPARE(runOf(image, column, size.height() - 1, 0, -1, shadow), frame);
+        QCOMPARE(runOf(image, size.width() - 1, row, -1, 0, shadow), frame);
+        // The axis lines, covering the frame on the left and at the bottom.
+        const QPoint leftAxis = past(image, device(plot.left + 3), row, -1, 0, Qt::white);
+        const QPoint bottomAxis = past(image, column, device(plot.bottom - 3), 0, 1, Qt::white);
+        const int axis = runOf(image, leftAxis.x(), leftAxis.y(), -1, 0, Qt::black);
+        QCOMPARE(runOf(image, bottomAxis.x(), bottomAxis.y(), 0, 1, Qt::black), axis);
+        QVERIFY(axis > frame);
+
+        // Every grid line one line wide: across each vertical one, the widest grey run over
+        // the rows of a few dots; along each horizontal one, the tallest.
+        const QColor grey(128, 128, 128);
+        const auto widest = [&](int x0, int x1, int y0, int y1, bool across) {
+            int most = 0;
+            for (int a = across ? y0 : x0; a <= (across ? y1 : x1); ++a)
+                for (int b = across ? x0 : y0; b <= (across ? x1 : y1); ++b)
+                    most = std::max(most, across ? runOf(image, b, a, 1, 0, grey) : runOf(image, a, b, 0, 1, grey));
+            return most;
+        };
+        // (Across the vertical ones between two horizontal ones, along the horizontal ones
+        // away from the mean line, which covers one.)
+        QVERIFY(layout.bottomLabels.size() >= 5 && layout.leftLabels.size() >= 4);
+        const int between = std::max(layout.leftLabels[1].pixel, layout.leftLabels[2].pixel);
+        const int nextUp = std::min(layout.leftLabels[1].pixel, layout.leftLabels[2].pixel);
+        QVERIFY(between - nextUp >= 8);
+        for (const AxisLabel &label : layout.bottomLabels) {
+            const int x = device(label.pixel);
+            QCOMPARE(widest(x - device(3), x + device(3), device(nextUp + 2), device(between - 2), true), frame);
+        }
+        for (const AxisLabel &label : layout.leftLabels) {
+            if (label.pixel <= plot.top + 6 || label.pixel >= plot.bottom - 6 ||
+                std::abs(label.pixel - mean.PointPosition(0).y) < 4)
+                continue;
+            const int y = device(label.pixel);
+            QCOMPARE(widest(column, column + device(12), y - device(3), y + device(3), false), frame);
+        }
+        // The mean line, blue, one line wide.
+        const int meanY = device(mean.PointPosition(0).y);
+        int blue = 0;
+        for (int y = meanY - device(3); y <= meanY + device(3); ++y)
+            blue = std::max(blue, runOf(image, column, y, 0, 1, Blue));
+        QCOMPARE(blue, frame);
+
+        // Every marker one size, its border one line wide: measured from its inside outwards
+        // along its middle row and column (the first and last touch the axis and the frame
+        // at their sides, so only their height counts).
+        int markerSize = 0;
+        for (int i = 0; i < answers.count(); ++i) {
+            const QColor inside = colorOf(answers.pointColor(i));
+            const QPoint middle(device(answers.PointPosition(i).x + 0.5), device(answers.PointPosition(i).y + 0.5));
+            QCOMPARE(image.pixelColor(middle), inside);
+            const QPoint up = past(image, middle.x(), middle.y(), 0, -1, inside);
+            const QPoint down = past(image, middle.x(), middle.y(), 0, 1, inside);
+            QCOMPARE(runOf(image, up.x(), up.y(), 0, -1, Black), frame);
+            QCOMPARE(runOf(image, down.x(), down.y(), 0, 1, Black), frame);
+            const int height = down.y() - up.y() + 1 + 2 * frame;
+            if (markerSize == 0)
+                markerSize = height;
+            QCOMPARE(height, markerSize);
+            if (i == 0 || i == answers.count() - 1)
+                continue;
+            const QPoint left = past(image, middle.x(), middle.y(), -1, 0, inside);
+            const QPoint right = past(image, middle.x(), middle.y(), 1, 0, inside);
+            QCOMPARE(runOf(image, left.x(), left.y(), -1, 0, Black), frame);
+            QCOMPARE(runOf(image, right.x(), right.y(), 1, 0, Black), frame);
+            QCOMPARE(right.x() - left.x() + 1 + 2 * frame, markerSize);
+        }
+        QVERIFY(markerSize >= device(9));
+
+        // Text at the device's resolution: an enlarged picture would have the title's ink
+        // in whole blocks of the ratio's size.
+        if (ratio >= 2) {
+            const int block = int(ratio);
+            int mixed = 0;
+            for (int y = device(layout.titleTops[0]); y + block <= device(layout.titleTops[0] + 15); y += block)
+                for (int x = 0; x + block <= size.width(); x += block) {
+                    const QRgb first = image.pixel(x, y);
+                    bool same = true;
+                    for (int dy = 0; dy < block; ++dy)
+                        for (int dx = 0; dx < block; ++dx)
+                            same = same && image.pixel(x + dx, y + dy) == first;
+                    mixed += !same;
+                }
+            QVERIFY2(mixed > 100, qPrintable(QString::number(mixed)));
+        }
+        // Every pixel drawn.
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::magenta))
+                    QFAIL(qPrintable(QString("pixel %1, %2 not drawn").arg(x).arg(y)));
     }
 
     // Many generated files of each kind: every marker, the mean line and both band lines

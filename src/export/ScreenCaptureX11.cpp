@@ -1,0 +1,45 @@
+#include "ScreenCapture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// XWayland announces itself by an extension of its own (from version 23.1), and names its
+// outputs XWAYLAND0, XWAYLAND1 ... (also before).
+bool hasXWaylandExtension(xcb_connection_t *connection)
+{
+    static constexpr const char *Name = "XWAYLAND";
+    xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
+    const bool present = reply == nullptr || reply->present != 0; // an X server that does not answer is not read
+    std::free(reply);
+    return present;
+}
+
+} // namespace
+
+bool screenCanBeRead()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return false;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return false;
+    // The display is the program's for its whole run.
+    static const bool extension = hasXWaylandExtension(x11->connection());
+    if (extension)
+        return false;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name().startsWith(QLatin1String("XWAYLAND")))
+            return false;
+    }
+    return true;
+}
