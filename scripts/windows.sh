@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds TQ Analysis for 64-bit Windows on a Debian machine, runs the whole test suite under
-# Wine on a virtual X server with a window manager, and packs build-windows/TQAnalysis-win64.zip
-# (tqan.exe, Data/ with the samples, an empty Results/). Exits non-zero when a test fails.
+# Wine on a virtual X server with a window manager, packs build-windows/TQAnalysis-win64.zip
+# (tqan.exe, Data/ with the samples, an empty Results/) and builds the per-user installer
+# build-windows/TQAnalysis-win64.msi, which it installs, starts and removes under Wine.
+# Exits non-zero when a test fails.
 #   scripts/windows.sh                          every step below, in order
 #   scripts/windows.sh --tests-only [CTEST...]  only the tests, on the build made before
 # Each step is a script of its own in scripts/windows/ and can be run alone.
@@ -16,3 +18,5 @@ fi
 "$steps/build.sh"      # the program and its tests
 "$steps/tests.sh"      # the tests under Wine
 "$steps/pack.sh"       # the portable zip
+"$steps/installer.sh"  # the installer
+"$steps/tests.sh" --installer # installed, used and removed under Wine

@@ -2,6 +2,7 @@
 # Runs the CTest suite of the Windows build in $build under Wine, on a virtual X server of
 # its own with the openbox window manager (scripts/with-desktop.sh):
 #   scripts/windows/tests.sh [CTEST ARGUMENTS...]     e.g. -R tst_program
+#   scripts/windows/tests.sh --installer              the installer's test (installer-test.sh)
 # Each build folder has a Wine prefix ($build/wine) and a home ($build/wine-home, where the
 # prefix's Documents and Desktop lead) of its own, so that two checkouts can run their suites
 # at once. Run as root, the tests run as an ordinary user, as Windows programs do (Wine keeps
@@ -14,8 +15,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/env.sh"
 [[ -f $build/CTestTestfile.cmake ]] || { echo "No Windows build in $build: run scripts/windows.sh first" >&2; exit 1; }
 
-step "Running the tests under Wine"
 home=$build/wine-home
+export TQ_WINE_PREFIX=$build/wine
+suite=("$here/wine-suite.sh")
+if [[ ${1:-} == --installer ]]; then
+    shift
+    home=$build/wine-msi-home
+    TQ_WINE_PREFIX=$build/wine-msi
+    suite=("$here/installer-test.sh")
+fi
 mkdir -p "$home"
 export TQ_WINE_HOME=$home
 export TQ_TESTER=
@@ -25,7 +33,7 @@ owner=
 granted=()
 undo() {
     # The build folder's server and its programs end first: nothing of the user runs on.
-    WINEPREFIX=$build/wine "$here/as-tester.sh" wineserver -k 2>/dev/null || true
+    WINEPREFIX=$TQ_WINE_PREFIX "$here/as-tester.sh" wineserver -k 2>/dev/null || true
     for dir in "${granted[@]}"; do setfacl -x "u:$TQ_TESTER" "$dir" || true; done
     [[ -n $owner ]] && chown -R "$owner" "$build"
     if [[ $created_user -eq 1 ]]; then
@@ -62,4 +70,4 @@ if [[ $(id -u) -eq 0 ]]; then
     done
 fi
 
-"$root/scripts/with-desktop.sh" --xvfb --wm -- "$here/wine-suite.sh" "$@"
+"$root/scripts/with-desktop.sh" --xvfb --wm -- "${suite[@]}" "$@"

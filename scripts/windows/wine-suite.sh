@@ -4,12 +4,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/env.sh"
-export WINEPREFIX=$build/wine
+export WINEPREFIX=$TQ_WINE_PREFIX
 export WINEARCH=win64
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs, and no entries in the host's menus.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 run() { "$here/as-tester.sh" "$@"; }
+
+step "Running the tests under Wine"
 
 # A prefix made for another user or home (its Documents lead into that home) is made afresh.
 stamp="${TQ_TESTER:-$(id -un)} $TQ_WINE_HOME"
