@@ -36,13 +36,21 @@ undo() {
     WINEPREFIX=$TQ_WINE_PREFIX "$here/as-tester.sh" wineserver -k 2>/dev/null || true
     for dir in "${granted[@]}"; do setfacl -x "u:$TQ_TESTER" "$dir" || true; done
     [[ -n $owner ]] && chown -R "$owner" "$build"
+    forget_server_folder
     if [[ $created_user -eq 1 ]]; then
-        local uid
-        uid=$(id -u "$TQ_TESTER")
         userdel -f "$TQ_TESTER" 2>/dev/null || echo "The tests' user $TQ_TESTER could not be removed" >&2
-        # Wine's server leaves the folder of its sockets behind.
-        rm -rf "/tmp/.wine-$uid"
     fi
+}
+# Debian's Wine server keeps its sockets in a temporary folder of the user's
+# (${TMPDIR:-/tmp}/wine-XXXXXX) whose name it records in the prefix (the file "wineserver"),
+# and refuses to start when that folder belongs to another user: a tests' user made afresh
+# may have another uid than the one before. The folder and the record go with the run.
+forget_server_folder() {
+    local record=$TQ_WINE_PREFIX/wineserver name
+    [[ -f $record ]] || return 0
+    name=$(cat "$record")
+    [[ $name == wine-* && $name != */* ]] && rm -rf "${TMPDIR:-/tmp}/$name"
+    rm -f "$record"
 }
 trap undo EXIT
 
@@ -53,6 +61,8 @@ if [[ $(id -u) -eq 0 ]]; then
         useradd --system --user-group --no-create-home --home-dir "$home" --shell /usr/sbin/nologin "$TQ_TESTER"
         created_user=1
     fi
+    # A run cut short may have left its server's folder, owned by the user of then.
+    forget_server_folder
     owner=$(stat -c %u:%g "$build")
     chown -R "$TQ_TESTER:" "$build"
     # The tests' user must reach the checkout's samples and the build.
