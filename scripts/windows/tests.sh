@@ -34,7 +34,11 @@ granted=()
 undo() {
     # The build folder's server and its programs end first: nothing of the user runs on.
     WINEPREFIX=$TQ_WINE_PREFIX "$here/as-tester.sh" wineserver -k 2>/dev/null || true
-    for dir in "${granted[@]}"; do setfacl -x "u:$TQ_TESTER" "$dir" || true; done
+    for dir in "${granted[@]}"; do
+        setfacl -x "u:$TQ_TESTER" "$dir" || true
+        # The mask that came with the entry goes too, once no other named entry needs it.
+        getfacl -cp "$dir" 2>/dev/null | grep -qE '^(user|group):[^:]+:' || setfacl -b "$dir" || true
+    done
     [[ -n $owner ]] && chown -R "$owner" "$build"
     forget_server_folder
     if [[ $created_user -eq 1 ]]; then
