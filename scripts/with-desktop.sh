@@ -43,6 +43,12 @@ if [[ $xvfb -eq 1 ]]; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$server/display" >"$server/Xvfb.log" 2>&1 &
     children+=("$!")
     read -r -t 30 number <"$server/display" || { echo "Xvfb did not start:" >&2; cat "$server/Xvfb.log" >&2; exit 1; }
+    # Told to name its display, Xvfb writes no lock file; without one, a server that picks
+    # its display by the lock files (xvfb-run -a, weston's Xwayland) takes the same one and
+    # removes this one's socket. The lock file as X servers write it, while this one runs.
+    if (set -o noclobber && printf '%10d\n' "${children[-1]}" >"/tmp/.X$number-lock") 2>/dev/null; then
+        folders+=("/tmp/.X$number-lock")
+    fi
     export DISPLAY=:$number
 fi
 
