@@ -17,6 +17,8 @@
 #include <QMap>
 
 #include <windows.h>
+
+#include <cstdio>
 #endif
 
 namespace {
@@ -97,6 +99,70 @@ void saveScreenshot(const QString &path)
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
+}
+
+// One window as a line of a report: handle, title, class, process and place.
+QString describeWindow(HWND window)
+{
+    if (window == nullptr)
+        return QStringLiteral("none");
+    wchar_t title[256] = {};
+    wchar_t kind[256] = {};
+    ::GetWindowTextW(window, title, int(std::size(title)));
+    ::GetClassNameW(window, kind, int(std::size(kind)));
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    RECT frame = {};
+    ::GetWindowRect(window, &frame);
+    return QStringLiteral("%1 \"%2\" (class %3, process %4, %5x%6 at %7,%8)")
+        .arg(quintptr(window), 0, 16)
+        .arg(QString::fromWCharArray(title), QString::fromWCharArray(kind))
+        .arg(process)
+        .arg(frame.right - frame.left)
+        .arg(frame.bottom - frame.top)
+        .arg(frame.left)
+        .arg(frame.top);
+}
+
+// What the desktop showed when a step waited in vain: the window with the keyboard and the
+// state of its thread's input (a menu open, the mouse captured), every visible top-level
+// window, and a screenshot, saved in the test's working folder.
+QString desktopReport(const QString &step)
+{
+    QStringList lines;
+    lines << QStringLiteral("foreground window: ") + describeWindow(::GetForegroundWindow());
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    if (::GetGUIThreadInfo(0, &gui)) {
+        lines << QStringLiteral("keyboard focus: ") + describeWindow(gui.hwndFocus);
+        lines << QStringLiteral("active: %1; capture: %2; menu owner: %3; %4")
+                     .arg(describeWindow(gui.hwndActive), describeWindow(gui.hwndCapture),
+                          describeWindow(gui.hwndMenuOwner),
+                          (gui.flags & GUI_INMENUMODE) != 0 ? QStringLiteral("in menu mode")
+                                                            : QStringLiteral("not in menu mode"));
+    } else {
+        lines << QStringLiteral("keyboard focus: unknown (GetGUIThreadInfo failed, error %1)").arg(::GetLastError());
+    }
+    lines << QStringLiteral("visible top-level windows, topmost first:");
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            if (::IsWindowVisible(window))
+                reinterpret_cast<QStringList *>(parameter)->append(QStringLiteral("  ") + describeWindow(window));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&lines));
+    const QString screenshot = QDir::current().absoluteFilePath(QStringLiteral("tst_program-%1.png").arg(step));
+    saveScreenshot(screenshot);
+    lines << QStringLiteral("screenshot: ") + QDir::toNativeSeparators(screenshot);
+    return lines.join('\n');
+}
+
+// A report in the test's output, as UTF-8 (Qt's messages go out in the system's 8-bit code
+// page, which has no Cyrillic under Wine).
+void printReport(const QString &report)
+{
+    std::fputs(report.toUtf8().append('\n').constData(), stdout);
+    std::fflush(stdout);
 }
 
 // Every value below a key of the user's part of the registry, by its path, with its type
@@ -187,7 +253,12 @@ void saveScreenshot(const QString &path)
 WId windowNamed(const QString &pattern, int timeoutMs = 20000)
 {
     WId id = 0;
-    return QTest::qWaitFor([&] { return (id = visibleWindowNamed(pattern)) != 0; }, timeoutMs) ? id : 0;
+    if (QTest::qWaitFor([&] { return (id = visibleWindowNamed(pattern)) != 0; }, timeoutMs))
+        return id;
+#ifdef _WIN32
+    printReport("No visible window is named " + pattern + "\n" + desktopReport("no-window"));
+#endif
+    return 0;
 }
 
 // The window whose title matches, once it has come and has the keyboard: a user types into
@@ -195,7 +266,12 @@ WId windowNamed(const QString &pattern, int timeoutMs = 20000)
 WId readyWindowNamed(const QString &pattern)
 {
     const WId id = windowNamed(pattern);
-    return id != 0 && QTest::qWaitFor([id] { return SystemInput::hasKeyboard(id); }, 20000) ? id : 0;
+    if (id == 0 || QTest::qWaitFor([id] { return SystemInput::hasKeyboard(id); }, 20000))
+        return id;
+#ifdef _WIN32
+    printReport("The window named " + pattern + " never got the keyboard\n" + desktopReport("no-keyboard"));
+#endif
+    return 0;
 }
 
 // Files anywhere below a folder.
