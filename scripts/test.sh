@@ -18,10 +18,10 @@ else
 fi
 
 cd "$BUILD_DIR"
-# A virtual X server for each pass (of its own: see virtual-display.sh); CTest runs the tests one after another on it. The
+# A virtual X server for each pass; CTest runs the tests one after another on it. The
 # window tests run where users are: under a window manager, once more with every core
 # busy, and without a window manager, as some desktops are.
-desktop() { "$root/scripts/virtual-display.sh" -screen 0 1280x1024x24 -nolisten tcp -- "$root/scripts/with-desktop.sh" "$@"; }
+desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$root/scripts/with-desktop.sh" "$@"; }
 echo "== every test, under the openbox window manager"
 desktop --wm -- ctest --output-on-failure --timeout 300
 echo "== window tests, under openbox, every core busy"
