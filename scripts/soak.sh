@@ -29,7 +29,7 @@ usage() {
 count=$1
 stage=$2
 
-desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$root/scripts/with-desktop.sh" "$@"; }
+desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$root/scripts/with-desktop.sh" "$@"; }
 
 logs=$root/soak/$stage-$(date -u +%Y%m%dT%H%M%SZ)
 mkdir -p "$logs"
