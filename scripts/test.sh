@@ -20,8 +20,11 @@ fi
 cd "$BUILD_DIR"
 # A virtual X server for each pass; CTest runs the tests one after another on it. The
 # window tests run where users are: under a window manager, once more with every core
-# busy, and without a window manager, as some desktops are.
-desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$root/scripts/with-desktop.sh" "$@"; }
+# busy, and without a window manager, as some desktops are. The server does not reset when
+# its last client leaves (-noreset), as a desktop's does not while the session holds it: a
+# program connecting just then could fail ("could not connect to display"), which without a
+# window manager, between the short-lived xdotool clients of a test, happened now and then.
+desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$root/scripts/with-desktop.sh" "$@"; }
 echo "== every test, under the openbox window manager"
 desktop --wm -- ctest --output-on-failure --timeout 300
 echo "== window tests, under openbox, every core busy"

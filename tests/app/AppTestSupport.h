@@ -20,12 +20,75 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+
+// What the desktop shows when a wait for `waitedFor` has run out, as warnings in the test's
+// output: the window with the keyboard, the windows shown with their titles (the system's
+// and the program's own), and a screenshot, saved in $TQAN_FAILURE_SHOTS or else the current
+// folder, whose name it gives.
+inline void reportDesktop(const QString &waitedFor)
+{
+    const auto name = [](WId id) {
+        QString own;
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->internalWinId() == id)
+                own = QString(" (%1 \"%2\")").arg(widget->metaObject()->className(), widget->objectName());
+        }
+        return QString("0x%1 \"%2\"%3").arg(id, 0, 16).arg(SystemInput::windowTitle(id), own);
+    };
+    qWarning().noquote() << "Waited in vain for:" << waitedFor;
+    qWarning().noquote() << "  the keyboard is with window" << name(SystemInput::focusedWindow());
+    const QWidget *active = QApplication::activeWindow();
+    const QWidget *modal = QApplication::activeModalWidget();
+    const QWidget *focus = QApplication::focusWidget();
+    qWarning().noquote() << "  the program's active window:" << (active ? active->metaObject()->className() : "none")
+                         << "| modal:" << (modal ? modal->metaObject()->className() : "none")
+                         << "| focus widget:" << (focus ? focus->metaObject()->className() : "none");
+    for (const SystemInput::ShownWindow &window : SystemInput::shownWindows())
+        qWarning().noquote() << "  shown:" << name(window.id) << window.type;
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            qWarning().noquote() << "  the program shows:" << widget->metaObject()->className() << widget->windowTitle()
+                                 << "window" << QString("0x%1").arg(widget->internalWinId(), 0, 16);
+    }
+    const QString folder = qEnvironmentVariableIsSet("TQAN_FAILURE_SHOTS") ? qEnvironmentVariable("TQAN_FAILURE_SHOTS")
+                                                                           : QDir::currentPath();
+    QDir().mkpath(folder);
+    QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+    const QString shot = QDir(folder).filePath(
+        QString("%1-%2%3-%4.png")
+            .arg(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+                 QString::fromUtf8(QTest::currentTestFunction()), tag.isEmpty() ? QString() : "-" + tag,
+                 QDateTime::currentDateTimeUtc().toString("hhmmss-zzz")));
+    if (QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr && screen->grabWindow(0).save(shot))
+        qWarning().noquote() << "  screenshot:" << shot;
+    else
+        qWarning().noquote() << "  no screenshot could be saved as" << shot;
+}
+
+// Every QTRY_ wait of the window tests that runs out reports the desktop as it was then.
+// Qt's own step (after its timeout it waits twice as long again, to tell a timeout too short
+// from a condition that never came) is kept; the report comes when the condition has not come.
+#ifndef QTRY_TIMEOUT_DEBUG_IMPL
+#error "QtTest's QTRY_TIMEOUT_DEBUG_IMPL has changed: the window tests' failure report needs it"
+#endif
+#undef QTRY_TIMEOUT_DEBUG_IMPL
+#define QTRY_TIMEOUT_DEBUG_IMPL(expr, timeoutValue, step)                                                              \
+    if (!(QTest::runningTest() && QTest::currentTestFailed()) && !(expr)) {                                            \
+        QTRY_LOOP_IMPL(expr, 2 * (timeoutValue), step)                                                                 \
+        if ((expr)) {                                                                                                  \
+            QFAIL(qPrintable(                                                                                          \
+                QTest::Internal::formatTryTimeoutDebugMessage(u8"" #expr, timeoutValue, timeoutValue + qt_test_i)));   \
+        } else {                                                                                                       \
+            reportDesktop(QString("%1, %2 ms").arg(#expr).arg(3 * (timeoutValue)));                                    \
+        }                                                                                                              \
+    }
 
 // Whether the system gives the keyboard to `window` now.
 inline bool hasKeyboard(const QWidget &window) { return SystemInput::hasKeyboard(window.winId()); }
@@ -96,6 +159,8 @@ template <typename T> void whenModal(std::function<void(T *)> action, int timeou
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
+            reportDesktop(
+                QString("an active %1 with the keyboard, %2 ms").arg(T::staticMetaObject.className()).arg(timeoutMs));
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         }
@@ -217,6 +282,10 @@ catchMessageBoxes(QList<QMessageBox::StandardButton> answers, int timeoutMs = 20
         } else if (state->started.elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
+            reportDesktop(QString("message box %1 of %2, active and with the keyboard, %3 ms")
+                              .arg(state->next + 1)
+                              .arg(answers.size())
+                              .arg(timeoutMs));
         }
     });
     timer->start();

@@ -6,6 +6,7 @@
 // with the keyboard gets them. The calling thread's event loop runs while they are sent, and
 // each function fails the running test when the system refuses the input.
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -41,5 +42,18 @@ bool hasKeyboard(WId window);
 
 // Whether a window manager runs (one always does on Windows).
 bool windowManagerRuns();
+
+// A window the system shows, of whichever program.
+struct ShownWindow
+{
+    WId id = 0;
+    QString title;
+    QString type; // on X11 its _NET_WM_WINDOW_TYPE ("_NET_WM_WINDOW_TYPE_POPUP_MENU"), if it has one
+};
+// The windows shown now (mapped on X11, visible on Windows) that have a title or a type,
+// top-level and inside frames: what a user would see.
+QList<ShownWindow> shownWindows();
+// The title of `window`, empty when it has none.
+QString windowTitle(WId window);
 
 } // namespace SystemInput

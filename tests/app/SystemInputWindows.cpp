@@ -218,4 +218,26 @@ bool hasKeyboard(WId window)
 
 bool windowManagerRuns() { return true; }
 
+QString windowTitle(WId window)
+{
+    wchar_t title[512] = {};
+    const int length = ::GetWindowTextW(reinterpret_cast<HWND>(window), title, 512);
+    return QString::fromWCharArray(title, length);
+}
+
+QList<ShownWindow> shownWindows()
+{
+    QList<ShownWindow> shown;
+    ::EnumWindows(
+        [](HWND handle, LPARAM list) -> BOOL {
+            if (::IsWindowVisible(handle)) {
+                const WId id = reinterpret_cast<WId>(handle);
+                reinterpret_cast<QList<ShownWindow> *>(list)->append(ShownWindow{id, windowTitle(id), QString()});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
 } // namespace SystemInput

@@ -79,6 +79,39 @@ WId focusedWindow()
 
 bool hasKeyboard(WId window) { return window != 0 && focusedWindow() == window; }
 
+QString windowTitle(WId window)
+{
+    QByteArray name;
+    if (window == 0 || !xdotool({"getwindowname", QString::number(window)}, &name))
+        return QString();
+    return QString::fromUtf8(name).trimmed();
+}
+
+QList<ShownWindow> shownWindows()
+{
+    QByteArray ids;
+    // Mapped and with all its ancestors mapped; xdotool ends with 1 when it finds none.
+    xdotool({"search", "--onlyvisible", "--name", ""}, &ids);
+    QList<ShownWindow> shown;
+    for (const QByteArray &id : ids.split('\n')) {
+        if (id.trimmed().isEmpty())
+            continue;
+        ShownWindow window;
+        window.id = id.trimmed().toULongLong();
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window.id), "_NET_WM_WINDOW_TYPE"});
+        if (xprop.waitForFinished()) {
+            const QByteArray type = xprop.readAllStandardOutput();
+            if (const qsizetype at = type.indexOf("= "); at >= 0)
+                window.type = QString::fromLatin1(type.mid(at + 2).split(',').constFirst().trimmed());
+        }
+        window.title = windowTitle(window.id);
+        if (!window.title.isEmpty() || !window.type.isEmpty())
+            shown << window;
+    }
+    return shown;
+}
+
 bool windowManagerRuns()
 {
     QProcess xprop;

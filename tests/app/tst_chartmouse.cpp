@@ -73,15 +73,25 @@ private slots:
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         const QPoint a = marker(chart, 5), b = marker(chart, 6);
-        // A pixel of the drawn line halfway, found by the same test the mouse uses.
+        // A pixel of the line halfway as the screen shows it: in that column, between the
+        // heights of the two answers, one of the line's colour (that of the answer it leads to).
         const int x = (a.x() + b.x()) / 2;
-        int y = -1;
-        for (int candidate = std::min(a.y(), b.y()); candidate <= std::max(a.y(), b.y()); ++candidate)
-            if (onSegment({a.x(), a.y()}, {b.x(), b.y()}, x, candidate)) {
-                y = candidate;
-                break;
-            }
-        QVERIFY(y >= 0);
+        QVERIFY(x - a.x() > TLineSeries::HorizSize && b.x() - x > TLineSeries::HorizSize);
+        const int top = std::min(a.y(), b.y());
+        const int bottom = std::max(a.y(), b.y());
+        const QPoint columnAt = chart->mapToGlobal(QPoint(x, top));
+        const QImage column = program->form->screen()
+                                  ->grabWindow(0, columnAt.x(), columnAt.y(), 1, bottom - top + 1)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const std::uint32_t bgr = chart->Series5sec().pointColor(6);
+        const QRgb lineColour = qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+        QList<int> drawn;
+        for (int row = 0; row < column.height(); ++row)
+            if (column.pixel(0, row) == lineColour)
+                drawn << top + row;
+        QVERIFY2(!drawn.isEmpty(), "no pixel of the line between answers 6 and 7 on the screen");
+        const int y = drawn[drawn.size() / 2];
         pointAt(chart, QPoint(x, y));
         QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(5));
     }

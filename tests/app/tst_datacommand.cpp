@@ -227,8 +227,8 @@ private slots:
         QTest::addColumn<QByteArray>("meanLine");
         QTest::addColumn<QByteArray>("nameLine");
         QTest::addColumn<QString>("message");
-        QTest::newRow("markup in a number") << QByteArray("<img src=\"/dev/zero\">") << QByteArray("name")
-                                            << "'<img src=\"/dev/zero\">' is not a valid floating point value.";
+        QTest::newRow("markup in a number") << QByteArray("<img src=\"/nonexistent\">") << QByteArray("name")
+                                            << "'<img src=\"/nonexistent\">' is not a valid floating point value.";
         QTest::newRow("rich text heading in a number") << QByteArray("<h1>2.5</h1>") << QByteArray("name")
                                                        << "'<h1>2.5</h1>' is not a valid floating point value.";
         QTest::newRow("control bytes in the name")

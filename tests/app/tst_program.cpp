@@ -243,10 +243,43 @@ void pointInto(WId id, QPoint at)
                                           QString::number(at.x()), QString::number(at.y())}) == 0);
 }
 
-void saveScreenshot(const QString &path)
+void saveScreenshot(const QString &path) { QProcess::execute("import", {"-window", "root", path}); }
+
+// What the desktop showed when a step waited in vain: the window with the keyboard, every
+// window shown with its title, and a screenshot, saved in the test's working folder.
+QString desktopReport(const QString &step)
 {
-    QProcess::execute("sh", {"-c", "xwd -root -silent | convert xwd:- '" + path + "'"});
+    const auto describe = [](WId id) {
+        return QStringLiteral("0x%1 \"%2\"").arg(id, 0, 16).arg(SystemInput::windowTitle(id));
+    };
+    QStringList lines{QStringLiteral("keyboard focus: ") + describe(SystemInput::focusedWindow())};
+    lines << QStringLiteral("shown windows:");
+    for (const SystemInput::ShownWindow &window : SystemInput::shownWindows())
+        lines << QStringLiteral("  ") + describe(window.id) + " " + window.type;
+    const QString screenshot = QDir::current().absoluteFilePath(QStringLiteral("tst_program-%1.png").arg(step));
+    saveScreenshot(screenshot);
+    lines << QStringLiteral("screenshot: ") + screenshot;
+    return lines.join('\n');
 }
+
+void printReport(const QString &report) { qWarning().noquote() << report; }
+
+// A QTRY_ wait that runs out reports the desktop as it was then (Qt's own step, which waits
+// twice as long again to tell a timeout too short, is kept).
+#ifndef QTRY_TIMEOUT_DEBUG_IMPL
+#error "QtTest's QTRY_TIMEOUT_DEBUG_IMPL has changed: the failure report needs it"
+#endif
+#undef QTRY_TIMEOUT_DEBUG_IMPL
+#define QTRY_TIMEOUT_DEBUG_IMPL(expr, timeoutValue, step)                                                              \
+    if (!(QTest::runningTest() && QTest::currentTestFailed()) && !(expr)) {                                            \
+        QTRY_LOOP_IMPL(expr, 2 * (timeoutValue), step)                                                                 \
+        if ((expr)) {                                                                                                  \
+            QFAIL(qPrintable(                                                                                          \
+                QTest::Internal::formatTryTimeoutDebugMessage(u8"" #expr, timeoutValue, timeoutValue + qt_test_i)));   \
+        } else {                                                                                                       \
+            printReport(QStringLiteral("Waited in vain for: " #expr "\n") + desktopReport("timeout"));                 \
+        }                                                                                                              \
+    }
 #endif
 
 // The visible window whose title matches, once there is one; 0 when none came.
@@ -255,9 +288,7 @@ WId windowNamed(const QString &pattern, int timeoutMs = 20000)
     WId id = 0;
     if (QTest::qWaitFor([&] { return (id = visibleWindowNamed(pattern)) != 0; }, timeoutMs))
         return id;
-#ifdef _WIN32
     printReport("No visible window is named " + pattern + "\n" + desktopReport("no-window"));
-#endif
     return 0;
 }
 
@@ -268,9 +299,7 @@ WId readyWindowNamed(const QString &pattern)
     const WId id = windowNamed(pattern);
     if (id == 0 || QTest::qWaitFor([id] { return SystemInput::hasKeyboard(id); }, 20000))
         return id;
-#ifdef _WIN32
     printReport("The window named " + pattern + " never got the keyboard\n" + desktopReport("no-keyboard"));
-#endif
     return 0;
 }
 
@@ -343,6 +372,8 @@ private slots:
         environment.remove("XDG_DATA_HOME");
         environment.remove("XDG_CACHE_HOME");
         program.setProcessEnvironment(environment);
+        // What it says (Qt's warnings, a sanitizer's report) goes into the test's output.
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(place.filePath(Executable), {});
         QVERIFY(program.waitForStarted());
 

@@ -258,6 +258,54 @@ private slots:
         QVERIFY(decodeWithGiflib(bytesOf(contents(existing))).ok);
     }
 
+    // The save dialog's question about an existing file, answered No: the file keeps its
+    // bytes and the dialog stays open, with the keyboard, for another name; Escape then
+    // closes it and writes nothing.
+    void replaceQuestionAnsweredNoKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("chart");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("analysis") << false << "1047 TQ.txt";
+        QTest::newRow("chart") << true << "1047 TQ.gif";
+    }
+
+    void replaceQuestionAnsweredNoKeepsTheFile()
+    {
+        QFETCH(bool, chart);
+        QFETCH(QString, name);
+        auto program = programWithSample();
+        QVERIFY(program);
+        const QString existing = program->resultsFolder() + "/" + name;
+        writeFile(existing, "old bytes");
+        auto asked = catchMessageBox(QMessageBox::No);
+        bool stayedOpen = false;
+        QByteArray whileOpen;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            // Whatever fails here, the dialog does not stay to hold the test.
+            const auto closeOnFailure = qScopeGuard([&] {
+                if (!stayedOpen)
+                    dialog->reject();
+            });
+            typeIntoFileDialog(dialog, existing);
+            QTRY_VERIFY(asked->seen);
+            QTRY_VERIFY(dialog->isVisible() && dialog->isActiveWindow() && hasKeyboard(*dialog));
+            QVERIFY(QApplication::activeModalWidget() == dialog);
+            whileOpen = contents(existing);
+            stayedOpen = true;
+            SystemInput::key("Escape");
+        });
+        (chart ? program->form->mmSaveChart5sec : program->form->mmSaveAnalysis)->trigger();
+        QVERIFY(asked->seen);
+        QVERIFY2(asked->text.contains(name), qPrintable(asked->text));
+        QCOMPARE(asked->buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(stayedOpen);
+        QCOMPARE(whileOpen, QByteArray("old bytes"));
+        QVERIFY(!program->form->SaveDialog().isVisible());
+        QCOMPARE(contents(existing), QByteArray("old bytes"));
+        QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files), QStringList{name});
+        QTRY_VERIFY(hasKeyboard(*program->form));
+    }
+
     // Without a Results folder the dialogs propose the whole name in the missing folder,
     // and the failure names exactly that name; the folder is not made.
     void missingResultsFolder()

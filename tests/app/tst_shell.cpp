@@ -173,12 +173,35 @@ private slots:
         return;
 #endif
         QMenu *menu = program.form->windowMenu->menu();
+        QMenuBar *bar = program.form->menuBar();
+        // A pop-up menu of another program: the window manager's own window menu.
+        const auto desktopMenuShown = [] {
+            QList<WId> own;
+            for (const QWidget *widget : QApplication::topLevelWidgets())
+                own << widget->internalWinId();
+            const QList<SystemInput::ShownWindow> shown = SystemInput::shownWindows();
+            return std::any_of(shown.begin(), shown.end(), [&own](const SystemInput::ShownWindow &window) {
+                return window.type == "_NET_WM_WINDOW_TYPE_POPUP_MENU" && !own.contains(window.id);
+            });
+        };
         SystemInput::key("alt+space");
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible() || desktopMenuShown(); }, 5000));
+        if (!menu->isVisible()) {
+            // The window manager (openbox, KDE, GNOME) took it for its own window menu. The
+            // program's menu stays closed, the Alt of the key leaves the menu bar alone, and
+            // when that menu closes the keyboard is back in the window, for its own keys.
             QVERIFY2(SystemInput::windowManagerRuns(),
                      "Alt+Space reached the program and did not open its window menu");
-            SystemInput::key("Escape"); // the window manager's own menu
-            QSKIP("the window manager takes Alt+Space for its own menu");
+            QVERIFY(bar->activeAction() == nullptr);
+            SystemInput::key("Escape");
+            QTRY_VERIFY(!desktopMenuShown());
+            QTRY_VERIFY(hasKeyboard(*program.form));
+            QVERIFY(!menu->isVisible());
+            QVERIFY(bar->activeAction() == nullptr);
+            SystemInput::key("F10");
+            QTRY_COMPARE(bar->activeAction(), program.form->windowMenu->menuAction());
+            SystemInput::key("Down");
+            QTRY_VERIFY(menu->isVisible());
         }
         SystemInput::key(QStringList{"Up", "Return"});
         QTRY_VERIFY(program.aboutBox->isVisible());
