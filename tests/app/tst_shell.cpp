@@ -238,9 +238,7 @@ private slots:
         // The caption's part of the item, right of its 16-pixel picture, inside its frame.
         const QRect item = bar->actionGeometry(program.form->mmOpen);
         const QRect caption = QRect(bar->mapToGlobal(item.topLeft()), item.size()).adjusted(24, 3, -3, -3);
-        const QImage shot = program.form->screen()
-                                ->grabWindow(0, caption.x(), caption.y(), caption.width(), caption.height())
-                                .toImage();
+        const QImage shot = SystemInput::screenPixels(caption);
         const int ground = qGray(shot.pixel(shot.width() - 1, shot.height() / 2));
         int inked = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -392,10 +390,7 @@ private slots:
         program.form->setDecimalSeparator('.');
         const QPoint client = program.form->clientArea->viewport()->mapToGlobal(QPoint(0, 0));
         const auto pixel = [&](QPoint at) {
-            return program.form->screen()
-                ->grabWindow(0, client.x() + at.x(), client.y() + at.y(), 1, 1)
-                .toImage()
-                .pixelColor(0, 0);
+            return SystemInput::screenPixels(QRect(client + at, QSize(1, 1))).pixelColor(0, 0);
         };
         const QColor face = program.form->palette().color(QPalette::Window);
         QTRY_VERIFY(pixel(QPoint(0, 0)) != face); // the bevel's dark line, before any Open
