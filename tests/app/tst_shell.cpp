@@ -15,10 +15,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScopeGuard>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -475,8 +475,10 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("dialogTitle");
-        QTest::newRow("A gives ф") << "Cyrillic_ef" << "Запись результатов анализа в txt.файл";
-        QTest::newRow("C gives с") << "Cyrillic_es" << "Запись времени ответов в gif-файл";
+        QTest::newRow("A gives ф") << "Cyrillic_ef"
+                                   << "Запись результатов анализа в txt.файл";
+        QTest::newRow("C gives с") << "Cyrillic_es"
+                                   << "Запись времени ответов в gif-файл";
     }
 
     void accessKeysWorkByThePhysicalKey()
