@@ -23,6 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Named by hand: libqt6gui6 only recommends the platform plugins, without which the program
 # cannot start on X11, and the Russian Qt translations are loaded at start.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-# The window fonts "MS Sans Serif" and "Courier New" resolve to their metric twins.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# The window fonts "MS Sans Serif" and "Courier New" resolve to their metric twins; on a
+# Wayland desktop Qt's own Wayland platform is used rather than XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
 include(CPack)
