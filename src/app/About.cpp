@@ -149,8 +149,12 @@ void TAboutBox::showBox()
     // the screen and comes back.
     if (isVisible() && !isMinimized())
         return;
-    if (isMinimized())
+    if (isMinimized()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
+        // A Wayland client cannot restore a minimised window: shown anew, it comes back.
+        if (parentWidget() != nullptr)
+            hide();
+    }
     const bool first = !m_shownBefore;
     m_shownBefore = true;
     if (first && parentWidget() == nullptr) {
@@ -206,6 +210,14 @@ void TAboutBox::hideEvent(QHideEvent *event)
     if ((active == this || active == nullptr) && m_form.isVisible() && !m_form.isMinimized())
         m_form.activateWindow();
     QDialog::hideEvent(event);
+    // Under XWayland (an X server whose clients a Wayland compositor shows) weston leaves
+    // an unmapped box's surface on the output, black, holding the keyboard: the box's window
+    // goes with it and is made anew when the box is next shown.
+    if (QGuiApplication::platformName() == u"xcb" && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                destroy();
+        });
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent *event)

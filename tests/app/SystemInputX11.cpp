@@ -82,11 +82,11 @@ QString buttonNumber(Button button)
 // The compositor's whole output as the user sees it, read from its window on the outer server.
 QImage compositorOutput(const NestedSession &session)
 {
-    QByteArray png;
+    QByteArray picture;
     if (!run(QStringLiteral("import"),
-             {"-display", session.inputDisplay, "-window", session.window, "-depth", "8", "png:-"}, &png))
+             {"-display", session.inputDisplay, "-window", session.window, "-depth", "8", "ppm:-"}, &picture))
         return QImage();
-    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    return QImage::fromData(picture, "PPM").convertToFormat(QImage::Format_RGB32);
 }
 
 // Where the compositor shows the point (0, 0) of `window`'s client area. A Wayland client
@@ -172,7 +172,7 @@ void moveTo(QPoint global)
 {
     if (const std::optional<NestedSession> session = nestedSession()) {
         // The compositor's window takes the pointer at its own coordinates, its output's.
-        const QPoint at = global + outputOffset(windowAt(global));
+        const QPoint at = waylandClient() ? global + outputOffset(windowAt(global)) : global;
         QVERIFY(xdotool(
             {"mousemove", "--sync", "--window", session->window, QString::number(at.x()), QString::number(at.y())}));
         // The compositor passes the move on to its client when it next reads its input.
@@ -220,8 +220,14 @@ QImage screenPixels(const QRect &global)
     if (const std::optional<NestedSession> session = nestedSession()) {
         // Neither a Wayland client nor one of XWayland's can read the compositor's output:
         // the outer server shows it in the compositor's window.
+        // The compositor draws the pointer into its output, where X leaves it out of a
+        // screen's copy: it is blanked while the output is read, as a copy on X11 has it.
+        const QPoint offset = waylandClient() ? outputOffset(windowAt(global.center())) : QPoint();
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        QTest::qWait(200);
         const QImage output = compositorOutput(*session);
-        return output.copy(global.translated(outputOffset(windowAt(global.center()))));
+        QGuiApplication::restoreOverrideCursor();
+        return output.copy(global.translated(offset));
     }
     QScreen *screen = QGuiApplication::screenAt(global.center());
     if (screen == nullptr)
