@@ -33,8 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cannot start on X11, and the Russian Qt translations are loaded at start.
 # shared-mime-info reads the results files' MIME type into the database that file managers use.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, shared-mime-info")
-# The window fonts "MS Sans Serif" and "Courier New" resolve to their metric twins.
+# The window fonts "MS Sans Serif" and "Courier New" resolve to their metric twins; on a
+# Wayland desktop Qt's own Wayland platform is used rather than XWayland.
 # desktop-file-utils lists the program for its file types, so that double-click and "Open
 # with" find it; hicolor-icon-theme gives the icon folders their index.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, desktop-file-utils, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland, desktop-file-utils, hicolor-icon-theme")
 include(CPack)

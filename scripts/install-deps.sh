@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-translations-l10n fonts-liberation2 xvfb xauth openbox x11-utils xdotool
+    weston xwayland qt6-wayland imagemagick x11-xkb-utils
     libxcb1-dev libx11-dev libgif-dev libcgif-dev libbenchmark-dev dbus-daemon)
 if [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev)

@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
 # Runs a command on the X display in $DISPLAY as a user's desktop has it:
-#   with-desktop.sh [--xvfb] [--wm] [--load] -- COMMAND...
-#   --xvfb  a virtual X server of its own (Xvfb, 1280x1024x24, on a display no other server
-#           has) instead of the one in $DISPLAY
-#   --wm    the openbox window manager runs (reparenting frames, focus, its own keys)
-#   --load  every core is kept busy for as long as the command runs
-# The X server, the window manager and the load end with the command; its exit status is returned.
+#   with-desktop.sh [--xvfb] [--wm] [--load] [--weston wayland|xwayland] -- COMMAND...
+#   --xvfb    a virtual X server of its own (Xvfb, 1280x1024x24, on a display no other server
+#             has) instead of the one in $DISPLAY
+#   --wm      the openbox window manager runs (reparenting frames, focus, its own keys)
+#   --load    every core is kept busy for as long as the command runs
+#   --weston  a Wayland session: weston runs nested in a window of the X display, and the
+#             command's Qt programs are its clients, through Qt's wayland platform or through
+#             weston's XWayland (the xcb platform on an X server of weston's). Keys and the
+#             pointer still go through the outer X server into weston's window, which passes
+#             them on as a Wayland seat's: TQ_INPUT_DISPLAY names that server and
+#             TQ_WESTON_WINDOW weston's window on it.
+# The X server, the window manager, the load and weston end with the command; its exit
+# status is returned.
 set -euo pipefail
 xvfb=0
 wm=0
 load=0
+weston=
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --xvfb) xvfb=1 ;;
     --wm) wm=1 ;;
     --load) load=1 ;;
+    --weston) shift; weston=${1:-} ;;
     --) shift; break ;;
-    *) echo "usage: with-desktop.sh [--xvfb] [--wm] [--load] -- COMMAND..." >&2; exit 2 ;;
+    *) echo "usage: with-desktop.sh [--xvfb] [--wm] [--load] [--weston wayland|xwayland] -- COMMAND..." >&2; exit 2 ;;
     esac
     shift
 done
+
+case "$weston" in
+"" | wayland | xwayland) ;;
+*) echo "with-desktop.sh: --weston takes wayland or xwayland" >&2; exit 2 ;;
+esac
+if [[ -n "$weston" && $wm -eq 1 ]]; then
+    echo "with-desktop.sh: weston is the window manager of its session: --wm and --weston exclude each other" >&2
+    exit 2
+fi
 
 children=()
 folders=() # temporary, removed at the end
@@ -66,6 +84,59 @@ if [[ $wm -eq 1 ]]; then
         sleep 0.1
     done
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+fi
+
+if [[ -n "$weston" ]]; then
+    # A runtime folder of its own holds the socket, so that runs side by side never meet.
+    session=$(mktemp -d "${TMPDIR:-/tmp}/tq-weston.XXXXXX")
+    folders+=("$session")
+    chmod 700 "$session"
+    # No idle blanking, no on-screen keyboard, no panel: the output is the desktop's whole area.
+    cat >"$session/weston.ini" <<'INI'
+[core]
+idle-time=0
+
+[input-method]
+path=
+
+[shell]
+panel-position=none
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+INI
+    socket=tq-$$
+    XDG_RUNTIME_DIR=$session weston --config="$session/weston.ini" --backend=x11-backend.so \
+        --width=1280 --height=1024 --use-pixman --xwayland --idle-time=0 --socket="$socket" \
+        --log="$session/weston.log" >/dev/null 2>&1 &
+    children+=("$!")
+    # Ready once its output window is up and its X server listens.
+    window=
+    xdisplay=
+    for _ in $(seq 100); do
+        window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$session/weston.log" 2>/dev/null | head -1)
+        xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$session/weston.log" 2>/dev/null | head -1)
+        [[ -n "$window" && -n "$xdisplay" && -S "$session/$socket" ]] && break
+        sleep 0.1
+    done
+    if [[ -z "$window" || -z "$xdisplay" || ! -S "$session/$socket" ]]; then
+        echo "weston did not start:" >&2
+        cat "$session/weston.log" >&2 || true
+        exit 1
+    fi
+    # Weston's X backend follows the X pointer only once it has entered its window, and with
+    # no X window manager the keys go where the pointer is: it is put and kept inside.
+    # Its window fills the screen: moved aside for a moment, so that the pointer can come in.
+    xdotool windowmove "$window" 1 0 mousemove 0 0 mousemove --window "$window" 640 512 windowmove "$window" 0 0
+    export TQ_INPUT_DISPLAY=$DISPLAY TQ_WESTON_WINDOW=$window XDG_RUNTIME_DIR=$session
+    export WAYLAND_DISPLAY=$socket
+    if [[ "$weston" == wayland ]]; then
+        export QT_QPA_PLATFORM=wayland
+    else
+        export QT_QPA_PLATFORM=xcb DISPLAY=$xdisplay
+    fi
 fi
 
 if [[ $load -eq 1 ]]; then

@@ -2,6 +2,7 @@
 
 #include "DesignFonts.h"
 #include "KLan.h"
+#include "MessageBoxes.h"
 #include "Pictures.h"
 
 #include <QApplication>
@@ -88,14 +89,21 @@ QPoint centredOnScreen(const QSize &screen, const QSize &window)
     return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
 }
 
-TAboutBox::TAboutBox(TForm1 &form)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_form(form)
+namespace {
+// Where a client cannot place its windows (Wayland) the box is a dialog of the main window,
+// which compositors centre on it; elsewhere it is a window of its own, centred on the screen.
+QWidget *aboutBoxParent(TForm1 &form)
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? &form : nullptr;
+}
+} // namespace
+
+TAboutBox::TAboutBox(TForm1 &form) : QDialog(aboutBoxParent(form)), m_form(form)
 {
     setWindowTitle(QStringLiteral("О программе"));
-    setFixedSize(298, 225);
+    resize(298, 225);
+    decorateAsBox(*this);
     setModal(false);
-    setSizeGripEnabled(false);
     const QFont boxFont = designFont(QStringLiteral("MS Sans Serif"), 11);
     setFont(boxFont);
 
@@ -141,11 +149,15 @@ void TAboutBox::showBox()
     // the screen and comes back.
     if (isVisible() && !isMinimized())
         return;
-    if (isMinimized())
+    if (isMinimized()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
+        // A Wayland client cannot restore a minimised window: shown anew, it comes back.
+        if (parentWidget() != nullptr)
+            hide();
+    }
     const bool first = !m_shownBefore;
     m_shownBefore = true;
-    if (first) {
+    if (first && parentWidget() == nullptr) {
         // The window manager's frame is known only once the box is on the screen; until
         // then the main window's frame, drawn by the same window manager, stands in for it.
         const QMargins frame = m_form.windowHandle() != nullptr ? m_form.windowHandle()->frameMargins() : QMargins();
@@ -155,7 +167,7 @@ void TAboutBox::showBox()
     show();
     raise();
     activateWindow();
-    if (first) {
+    if (first && parentWidget() == nullptr) {
         // Centre by the real frame once the window manager has put it on.
         QTimer::singleShot(0, this, [this] { centreByFrame(0); });
     }
@@ -198,6 +210,14 @@ void TAboutBox::hideEvent(QHideEvent *event)
     if ((active == this || active == nullptr) && m_form.isVisible() && !m_form.isMinimized())
         m_form.activateWindow();
     QDialog::hideEvent(event);
+    // Under XWayland (an X server whose clients a Wayland compositor shows) weston leaves
+    // an unmapped box's surface on the output, black, holding the keyboard: the box's window
+    // goes with it and is made anew when the box is next shown.
+    if (QGuiApplication::platformName() == u"xcb" && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                destroy();
+        });
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent *event)

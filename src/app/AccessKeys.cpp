@@ -1,10 +1,71 @@
 #include "AccessKeys.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QSet>
 
 namespace {
 bool canBeKey(QChar upper) { return (upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9'); }
+
+// The character a key has on the US layout, from what the system says of the key itself,
+// not of the layout: on Windows the virtual key of a letter or digit key is that character
+// on every layout; on X11 and Wayland the key code is the XKB one, the kernel's code plus 8.
+QChar usCharacterOfKey(const QKeyEvent &event)
+{
+#ifdef _WIN32
+    const quint32 key = event.nativeVirtualKey();
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return QChar(char16_t(key));
+    return {};
+#else
+    // The rows of the main block, as the kernel numbers them (its codes 2 to 11, 16 to 25,
+    // 30 to 38, 44 to 50).
+    static const struct
+    {
+        quint32 first;
+        const char *characters;
+    } rows[] = {{2 + 8, "1234567890"}, {16 + 8, "QWERTYUIOP"}, {30 + 8, "ASDFGHJKL"}, {44 + 8, "ZXCVBNM"}};
+    const quint32 code = event.nativeScanCode();
+    for (const auto &row : rows) {
+        const quint32 count = quint32(qstrlen(row.characters));
+        if (code >= row.first && code < row.first + count)
+            return QChar(row.characters[code - row.first]);
+    }
+    return {};
+#endif
+}
+
+// Passes a key that gives no access key on to the menu as the US layout's character of
+// the same key.
+class PhysicalAccessKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        const QString text = key.text();
+        if (text.size() != 1 || canBeKey(text[0].toUpper()) ||
+            (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+            return false;
+        const QChar us = usCharacterOfKey(key);
+        if (us.isNull())
+            return false;
+        const int qtKey = us.isDigit() ? Qt::Key_0 + (us.unicode() - u'0') : Qt::Key_A + (us.unicode() - u'A');
+        QKeyEvent latin(QEvent::KeyPress, qtKey, key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                        key.nativeModifiers(), QString(us.toLower()), key.isAutoRepeat(), ushort(key.count()));
+        QCoreApplication::sendEvent(watched, &latin);
+        return true;
+    }
+};
 } // namespace
+
+void acceptAccessKeysByPhysicalKey(QMenu &menu) { menu.installEventFilter(new PhysicalAccessKeys(&menu)); }
 
 QStringList withAccessKeys(const QStringList &captions)
 {

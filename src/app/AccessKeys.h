@@ -7,3 +7,10 @@
 // item before it has taken; an item with none left gets no key. Returns the captions with
 // "&" before the chosen character (and any "&" of the caption itself doubled).
 QStringList withAccessKeys(const QStringList &captions);
+
+class QMenu;
+
+// Access keys by the physical key as well as by the letter, whatever the keyboard layout:
+// in `menu`, a key whose character is no access key (a letter of another layout, «с» with
+// the Russian one active) stands for the letter or digit that key has on the US layout.
+void acceptAccessKeysByPhysicalKey(QMenu &menu);

@@ -114,6 +114,7 @@ void TForm1::buildMenu()
     const QStringList saveCaptions = withAccessKeys({QStringLiteral("Analysis"), QStringLiteral("Chart")});
     mmSaveAnalysis = mmSaveMenu->addAction(Pictures::menuIcon(QStringLiteral("sheet_pen")), saveCaptions[0]);
     mmSaveChart5sec = mmSaveMenu->addAction(Pictures::menuIcon(QStringLiteral("chart_axes")), saveCaptions[1]);
+    acceptAccessKeysByPhysicalKey(*mmSaveMenu);
 
     // The window menu comes first in the bar. Alt+Space opens it where the desktop passes
     // that key on; F10, like Alt alone, takes the keyboard to the menu bar.

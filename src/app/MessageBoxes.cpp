@@ -9,6 +9,7 @@ int runBox(QWidget *owner, QMessageBox::Icon icon, const QString &caption, const
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, caption, text, buttons, owner);
+    decorateAsBox(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return runModal(box);
@@ -78,6 +79,16 @@ UnsavedEditsAnswer askSaveEdits(QWidget *owner, const QString &caption)
     default:
         return UnsavedEditsAnswer::Cancel;
     }
+}
+
+void decorateAsBox(QDialog &box)
+{
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setSizeGripEnabled(false);
+    // A message box lays itself out when shown and fixes its size then; a box of fixed
+    // layout does so now.
+    if (qobject_cast<QMessageBox *>(&box) == nullptr)
+        box.setFixedSize(box.size());
 }
 
 int runModal(QDialog &dialog)

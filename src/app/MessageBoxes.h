@@ -33,6 +33,11 @@ bool askWriteWithLoss(QWidget *owner, const QString &caption, const QStringList 
 enum class UnsavedEditsAnswer { Save, Discard, Cancel };
 UnsavedEditsAnswer askSaveEdits(QWidget *owner, const QString &caption);
 
+// The frame every box of the program asks for: a title and a close button, no minimise, no
+// maximise, at a fixed size, whatever the desktop. (Window managers that draw their own
+// buttons regardless, such as openbox, still get no maximise, since the size is fixed.)
+void decorateAsBox(QDialog &box);
+
 // Runs a modal dialog to its end and hands the keyboard back to the window that owns it:
 // some window managers leave the focus on the closed window. Returns the dialog's result.
 int runModal(QDialog &dialog);

@@ -3,11 +3,16 @@
 // Keys and the pointer through the system's own input path, as a user's keyboard and mouse
 // deliver them: on X11 through the X server (xdotool), where the window manager sees them
 // first; on Windows through SendInput, into the same queue as the hardware's. The window
-// with the keyboard gets them. The calling thread's event loop runs while they are sent, and
+// with the keyboard gets them. In a Wayland session nested in an X server (weston's X
+// backend, scripts/with-desktop.sh --weston) they go through that outer X server into the
+// compositor's window, as a seat's keyboard and pointer, whether the program is a Wayland
+// client or one of XWayland's. The calling thread's event loop runs while they are sent, and
 // each function fails the running test when the system refuses the input.
 
 #include <QList>
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <qwindowdefs.h>
@@ -40,7 +45,7 @@ WId focusedWindow();
 // Whether `window`, a top-level window, or one inside it, has the keyboard.
 bool hasKeyboard(WId window);
 
-// Whether a window manager runs (one always does on Windows).
+// Whether a window manager runs (one always does on Windows and on Wayland, the compositor).
 bool windowManagerRuns();
 
 // A window the system shows, of whichever program.
@@ -55,5 +60,10 @@ struct ShownWindow
 QList<ShownWindow> shownWindows();
 // The title of `window`, empty when it has none.
 QString windowTitle(WId window);
+
+// What the screen shows in `global`, a rectangle in the windows' global coordinates, as
+// the user sees it: read from the display (on Wayland from the compositor's output, where a
+// client cannot read the screen itself).
+QImage screenPixels(const QRect &global);
 
 } // namespace SystemInput

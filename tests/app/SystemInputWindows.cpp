@@ -1,7 +1,9 @@
 #include "SystemInput.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QtTest>
 
 #include <windows.h>
@@ -238,6 +240,14 @@ QList<ShownWindow> shownWindows()
         },
         reinterpret_cast<LPARAM>(&shown));
     return shown;
+}
+
+QImage screenPixels(const QRect &global)
+{
+    QScreen *screen = QGuiApplication::screenAt(global.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
 }
 
 } // namespace SystemInput

@@ -1,18 +1,53 @@
 #include "SystemInput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <QtTest>
+
+#include <optional>
 
 namespace SystemInput {
 
 namespace {
 
-// Runs xdotool with the event loop going, so that the windows take what it sends.
-bool xdotool(const QStringList &arguments, QByteArray *output = nullptr)
+// The Wayland session the program runs in, nested in an outer X server: the input goes into
+// the compositor's window there, and what the user sees is read from it.
+struct NestedSession
+{
+    QString inputDisplay; // the outer X server
+    QString window;       // the compositor's window on it
+};
+
+std::optional<NestedSession> nestedSession()
+{
+    const QString display = qEnvironmentVariable("TQ_INPUT_DISPLAY");
+    const QString window = qEnvironmentVariable("TQ_WESTON_WINDOW");
+    if (display.isEmpty() || window.isEmpty())
+        return std::nullopt;
+    return NestedSession{display, window};
+}
+
+// A Wayland client: no X server knows its windows.
+bool waylandClient() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// Runs `program` with the event loop going, so that the windows take what it sends; `display`
+// is the X server it talks to (the program's own when empty).
+bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
+         const QString &display = QString())
 {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(environment);
+    }
+    process.start(program, arguments);
     if (!process.waitForStarted())
         return false;
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
@@ -21,6 +56,14 @@ bool xdotool(const QStringList &arguments, QByteArray *output = nullptr)
     if (output != nullptr)
         *output = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// xdotool on the X server that takes the user's input: the compositor's outer one in a
+// nested session, where its window passes the input on to the compositor's seat.
+bool xdotool(const QStringList &arguments, QByteArray *output = nullptr)
+{
+    const std::optional<NestedSession> session = nestedSession();
+    return run(QStringLiteral("xdotool"), arguments, output, session ? session->inputDisplay : QString());
 }
 
 QString buttonNumber(Button button)
@@ -34,6 +77,84 @@ QString buttonNumber(Button button)
         return QStringLiteral("3");
     }
     return QString();
+}
+
+// The compositor's whole output as the user sees it, read from its window on the outer server.
+QImage compositorOutput(const NestedSession &session)
+{
+    QByteArray picture;
+    if (!run(QStringLiteral("import"),
+             {"-display", session.inputDisplay, "-window", session.window, "-depth", "8", "ppm:-"}, &picture))
+        return QImage();
+    return QImage::fromData(picture, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the compositor shows the point (0, 0) of `window`'s client area. A Wayland client
+// is not told where its windows are (Qt puts them all at the origin of its coordinates), so
+// the window's own drawing is looked for on the compositor's output; under XWayland the X
+// server's coordinates are the output's.
+QPoint outputOffset(QWindow *window)
+{
+    if (!waylandClient() || window == nullptr)
+        return {};
+    const std::optional<NestedSession> session = nestedSession();
+    if (!session)
+        return {};
+    QWidget *widget = nullptr;
+    for (QWidget *candidate : QApplication::topLevelWidgets())
+        if (candidate->windowHandle() == window)
+            widget = candidate;
+    if (widget == nullptr)
+        return {};
+    // A window keeps its place: it is looked for again only when it has not been seen yet, or
+    // no longer shows where it was found.
+    static QHash<QWindow *, QPoint> found;
+    const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Pixels where the drawing changes, spread over the window, tell its place.
+    std::vector<QPoint> samples;
+    for (int y = 1; y < drawn.height() - 1 && samples.size() < 400; y += 7)
+        for (int x = 1; x < drawn.width() - 1 && samples.size() < 400; x += 13)
+            if (drawn.pixel(x, y) != drawn.pixel(x - 1, y) || drawn.pixel(x, y) != drawn.pixel(x, y - 1))
+                samples.push_back({x, y});
+    const auto matches = [&](const QImage &output, QPoint at) {
+        if (!QRect(QPoint(0, 0), output.size()).contains(QRect(at, drawn.size())))
+            return false;
+        int missed = 0;
+        for (const QPoint &p : samples)
+            if (output.pixel(at + p) != drawn.pixel(p) && ++missed > int(samples.size()) / 20 + 1)
+                return false;
+        return true;
+    };
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QImage output = compositorOutput(*session);
+        if (!output.isNull() && !samples.empty()) {
+            if (const auto known = found.constFind(window); known != found.constEnd() && matches(output, *known))
+                return *known - window->mapToGlobal(QPoint(0, 0));
+            for (int y = 0; y + drawn.height() <= output.height(); ++y)
+                for (int x = 0; x + drawn.width() <= output.width(); ++x)
+                    if (matches(output, {x, y})) {
+                        found.insert(window, {x, y});
+                        return QPoint(x, y) - window->mapToGlobal(QPoint(0, 0));
+                    }
+        }
+        QTest::qWait(100);
+    }
+    qWarning("the window %s was not found on the compositor's output", qPrintable(widget->windowTitle()));
+    return {};
+}
+
+// The window a point given in global coordinates lies in: on Wayland, where every window
+// starts at the same origin, the one with the keyboard when the point lies in it.
+QWindow *windowAt(QPoint global)
+{
+    QWindow *focus = QGuiApplication::focusWindow();
+    while (focus != nullptr && focus->parent() != nullptr)
+        focus = focus->parent();
+    if (focus != nullptr && focus->geometry().contains(global))
+        return focus;
+    if (QWindow *modal = QGuiApplication::modalWindow(); modal != nullptr && modal->geometry().contains(global))
+        return modal;
+    return QGuiApplication::topLevelAt(global);
 }
 
 } // namespace
@@ -58,6 +179,15 @@ void type(const QString &text)
 
 void moveTo(QPoint global)
 {
+    if (const std::optional<NestedSession> session = nestedSession()) {
+        // The compositor's window takes the pointer at its own coordinates, its output's.
+        const QPoint at = waylandClient() ? global + outputOffset(windowAt(global)) : global;
+        QVERIFY(xdotool(
+            {"mousemove", "--sync", "--window", session->window, QString::number(at.x()), QString::number(at.y())}));
+        // The compositor passes the move on to its client when it next reads its input.
+        QTest::qWait(50);
+        return;
+    }
     QVERIFY(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}));
 }
 
@@ -70,11 +200,18 @@ void wheelDown(int notches) { QVERIFY(xdotool({"click", "--repeat", QString::num
 
 WId focusedWindow()
 {
-    QProcess focus;
-    focus.start(QStringLiteral("xdotool"), {"getwindowfocus", "-f"});
-    if (!focus.waitForFinished())
+    if (waylandClient()) {
+        // The compositor tells a client which of its surfaces has the keyboard, and Qt
+        // follows what it is told; the window that has it is the top-level's.
+        QWindow *focus = QGuiApplication::focusWindow();
+        while (focus != nullptr && focus->parent() != nullptr)
+            focus = focus->parent();
+        return focus != nullptr ? focus->winId() : 0;
+    }
+    QByteArray output;
+    if (!run(QStringLiteral("xdotool"), {"getwindowfocus", "-f"}, &output))
         return 0;
-    return focus.readAllStandardOutput().trimmed().toULongLong();
+    return output.trimmed().toULongLong();
 }
 
 bool hasKeyboard(WId window) { return window != 0 && focusedWindow() == window; }
@@ -114,9 +251,30 @@ QList<ShownWindow> shownWindows()
 
 bool windowManagerRuns()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
+    if (waylandClient())
+        return true;
+    QByteArray output;
+    return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &output) && output.contains("window id");
+}
+
+QImage screenPixels(const QRect &global)
+{
+    if (const std::optional<NestedSession> session = nestedSession()) {
+        // Neither a Wayland client nor one of XWayland's can read the compositor's output:
+        // the outer server shows it in the compositor's window.
+        // The compositor draws the pointer into its output, where X leaves it out of a
+        // screen's copy: it is blanked while the output is read, as a copy on X11 has it.
+        const QPoint offset = waylandClient() ? outputOffset(windowAt(global.center())) : QPoint();
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        QTest::qWait(200);
+        const QImage output = compositorOutput(*session);
+        QGuiApplication::restoreOverrideCursor();
+        return output.copy(global.translated(offset));
+    }
+    QScreen *screen = QGuiApplication::screenAt(global.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
 }
 
 } // namespace SystemInput

@@ -119,9 +119,8 @@ private slots:
         pointAt(chart, marker(chart, 4));
         QTRY_COMPARE(chart->bottomAxisTitleCaption(), chart->Series5sec().label(4));
         QTest::qWait(200);
-        QScreen *screen = program->form->screen();
         const QRect frame = program->form->frameGeometry();
-        const QImage shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        const QImage shot = SystemInput::screenPixels(frame);
         // What the screen shows in the chart's area is the chart's own picture.
         const QPoint chartAt = chart->mapToGlobal(QPoint(0, 0)) - frame.topLeft();
         const QImage area = shot.copy(QRect(chartAt, chart->size())).convertToFormat(QImage::Format_RGB32);

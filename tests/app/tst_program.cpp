@@ -239,6 +239,16 @@ bool maximised(WId id)
 
 void pointInto(WId id, QPoint at)
 {
+    if (qEnvironmentVariableIsSet("TQ_WESTON_WINDOW")) {
+        // Under weston's XWayland the pointer comes through weston's seat, not this X server.
+        const QByteArray info = run("xwininfo", {"-id", QString::number(id)});
+        const QRegularExpression corner("Absolute upper-left X:\\s*(-?\\d+).*Absolute upper-left Y:\\s*(-?\\d+)",
+                                        QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch found = corner.match(QString::fromLatin1(info));
+        QVERIFY2(found.hasMatch(), info.constData());
+        SystemInput::moveTo(QPoint(found.captured(1).toInt(), found.captured(2).toInt()) + at);
+        return;
+    }
     QVERIFY(QProcess::execute("xdotool", {"mousemove", "--sync", "--window", QString::number(id),
                                           QString::number(at.x()), QString::number(at.y())}) == 0);
 }
@@ -354,6 +364,11 @@ class TestProgram : public QObject
 private slots:
     void firstTenMinutes()
     {
+#ifndef _WIN32
+        if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland")))
+            QSKIP("another process's Wayland windows cannot be found from outside: the same steps run "
+                  "inside the program in the other window tests, and this one runs under XWayland");
+#endif
         // The program laid out as a user gets it: the executable with Data/ and Results/.
         QTemporaryDir place, home;
         QVERIFY(QFile::copy(TQ_BIN_DIR "/" + Executable, place.filePath(Executable)));

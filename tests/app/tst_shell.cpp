@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -238,9 +240,7 @@ private slots:
         // The caption's part of the item, right of its 16-pixel picture, inside its frame.
         const QRect item = bar->actionGeometry(program.form->mmOpen);
         const QRect caption = QRect(bar->mapToGlobal(item.topLeft()), item.size()).adjusted(24, 3, -3, -3);
-        const QImage shot = program.form->screen()
-                                ->grabWindow(0, caption.x(), caption.y(), caption.width(), caption.height())
-                                .toImage();
+        const QImage shot = SystemInput::screenPixels(caption);
         const int ground = qGray(shot.pixel(shot.width() - 1, shot.height() / 2));
         int inked = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -392,10 +392,7 @@ private slots:
         program.form->setDecimalSeparator('.');
         const QPoint client = program.form->clientArea->viewport()->mapToGlobal(QPoint(0, 0));
         const auto pixel = [&](QPoint at) {
-            return program.form->screen()
-                ->grabWindow(0, client.x() + at.x(), client.y() + at.y(), 1, 1)
-                .toImage()
-                .pixelColor(0, 0);
+            return SystemInput::screenPixels(QRect(client + at, QSize(1, 1))).pixelColor(0, 0);
         };
         const QColor face = program.form->palette().color(QPalette::Window);
         QTRY_VERIFY(pixel(QPoint(0, 0)) != face); // the bevel's dark line, before any Open
@@ -470,6 +467,48 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!program.form->mmSaveMenu->isVisible());
         QVERIFY(!program.form->mmSave->isEnabled());
+    }
+
+    // With the Russian layout active (as it is whenever the user has just typed notes) the
+    // keys of Alt+S, A and C give «ы», «ф» and «с»: Save's entries still come by their keys.
+    void accessKeysWorkByThePhysicalKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::newRow("A gives ф") << "Cyrillic_ef"
+                                   << "Запись результатов анализа в txt.файл";
+        QTest::newRow("C gives с") << "Cyrillic_es"
+                                   << "Запись времени ответов в gif-файл";
+    }
+
+    void accessKeysWorkByThePhysicalKey()
+    {
+#ifndef _WIN32
+        QFETCH(QString, key);
+        QFETCH(QString, dialogTitle);
+        if (qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"))
+            QSKIP("the compositor's keymap is set in its own configuration, not by the X server's");
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        program.form->setDecimalSeparator('.');
+        openThroughDialog(program, program.dataFile("Petrova 1047 - 12 answers (decimal point).txt"));
+        QTRY_VERIFY(program.form->mmSave->isEnabled());
+        QTRY_VERIFY(hasKeyboard(*program.form));
+        // The Russian layout first, the US one second, as a Russian user's desktop has them.
+        QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "ru,us"}), 0);
+        const auto usAgain = qScopeGuard([] { QProcess::execute("setxkbmap", {"-layout", "us"}); });
+        QTest::qWait(200);
+        auto title = std::make_shared<QString>();
+        whenModal<QFileDialog>([title](QFileDialog *dialog) {
+            *title = dialog->windowTitle();
+            dialog->reject();
+        });
+        SystemInput::key(QStringList{"alt+Cyrillic_yeru", key}, 200);
+        QTRY_COMPARE(*title, dialogTitle);
+#else
+        QSKIP("Windows' virtual keys are the physical ones: the X11 keymap is what is tested here");
+#endif
     }
 
     // The toolkit's own texts are Russian like the program's: the file dialog's labels and
