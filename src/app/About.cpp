@@ -4,6 +4,7 @@
 #include "KLan.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
+#include "ScreenCapture.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -213,7 +214,8 @@ void TAboutBox::hideEvent(QHideEvent *event)
     // Under XWayland (an X server whose clients a Wayland compositor shows) weston leaves
     // an unmapped box's surface on the output, black, holding the keyboard: the box's window
     // goes with it and is made anew when the box is next shown.
-    if (QGuiApplication::platformName() == u"xcb" && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    // (On xcb, only XWayland's screen cannot be read.)
+    if (QGuiApplication::platformName() == u"xcb" && !screenCanBeRead())
         QTimer::singleShot(0, this, [this] {
             if (!isVisible())
                 destroy();

@@ -9,8 +9,8 @@
 // client or one of XWayland's. The calling thread's event loop runs while they are sent, and
 // each function fails the running test when the system refuses the input.
 
-#include <QList>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
