@@ -10,6 +10,7 @@
 #include "ProgramStart.h"
 #include "SystemInput.h"
 #include "TChart.h"
+#include "TimedOutWaitReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,23 +73,10 @@ inline void reportDesktop(const QString &waitedFor)
         qWarning().noquote() << "  no screenshot could be saved as" << shot;
 }
 
-// Every QTRY_ wait of the window tests that runs out reports the desktop as it was then.
-// Qt's own step (after its timeout it waits twice as long again, to tell a timeout too short
-// from a condition that never came) is kept; the report comes when the condition has not come.
-#ifndef QTRY_TIMEOUT_DEBUG_IMPL
-#error "QtTest's QTRY_TIMEOUT_DEBUG_IMPL has changed: the window tests' failure report needs it"
-#endif
-#undef QTRY_TIMEOUT_DEBUG_IMPL
-#define QTRY_TIMEOUT_DEBUG_IMPL(expr, timeoutValue, step)                                                              \
-    if (!(QTest::runningTest() && QTest::currentTestFailed()) && !(expr)) {                                            \
-        QTRY_LOOP_IMPL(expr, 2 * (timeoutValue), step)                                                                 \
-        if ((expr)) {                                                                                                  \
-            QFAIL(qPrintable(                                                                                          \
-                QTest::Internal::formatTryTimeoutDebugMessage(u8"" #expr, timeoutValue, timeoutValue + qt_test_i)));   \
-        } else {                                                                                                       \
-            reportDesktop(QString("%1, %2 ms").arg(#expr).arg(3 * (timeoutValue)));                                    \
-        }                                                                                                              \
-    }
+inline void reportTimedOutWait(const QString &waitedFor, int milliseconds)
+{
+    reportDesktop(QString("%1, %2 ms").arg(waitedFor).arg(milliseconds));
+}
 
 // Whether the system gives the keyboard to `window` now.
 inline bool hasKeyboard(const QWidget &window) { return SystemInput::hasKeyboard(window.winId()); }

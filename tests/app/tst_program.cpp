@@ -19,6 +19,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#else
+// On Linux a wait that runs out reports the desktop (the Windows side reports its own way).
+#include "TimedOutWaitReport.h"
 #endif
 
 namespace {
@@ -274,22 +277,10 @@ QString desktopReport(const QString &step)
 
 void printReport(const QString &report) { qWarning().noquote() << report; }
 
-// A QTRY_ wait that runs out reports the desktop as it was then (Qt's own step, which waits
-// twice as long again to tell a timeout too short, is kept).
-#ifndef QTRY_TIMEOUT_DEBUG_IMPL
-#error "QtTest's QTRY_TIMEOUT_DEBUG_IMPL has changed: the failure report needs it"
-#endif
-#undef QTRY_TIMEOUT_DEBUG_IMPL
-#define QTRY_TIMEOUT_DEBUG_IMPL(expr, timeoutValue, step)                                                              \
-    if (!(QTest::runningTest() && QTest::currentTestFailed()) && !(expr)) {                                            \
-        QTRY_LOOP_IMPL(expr, 2 * (timeoutValue), step)                                                                 \
-        if ((expr)) {                                                                                                  \
-            QFAIL(qPrintable(                                                                                          \
-                QTest::Internal::formatTryTimeoutDebugMessage(u8"" #expr, timeoutValue, timeoutValue + qt_test_i)));   \
-        } else {                                                                                                       \
-            printReport(QStringLiteral("Waited in vain for: " #expr "\n") + desktopReport("timeout"));                 \
-        }                                                                                                              \
-    }
+void reportTimedOutWait(const QString &waitedFor, int)
+{
+    printReport("Waited in vain for: " + waitedFor + "\n" + desktopReport("timeout"));
+}
 #endif
 
 // The visible window whose title matches, once there is one; 0 when none came.
@@ -355,6 +346,21 @@ int pixelsOf(const DecodedGif &gif, std::uint8_t red, std::uint8_t green, std::u
         count += colour.red == red && colour.green == green && colour.blue == blue ? 1 : 0;
     }
     return count;
+}
+
+// Save › Chart by keys once the main window has the keyboard, with the proposed name
+// `picture`; `gif` is the file as giflib reads it. The test has failed where a step did not
+// come.
+void saveChartByKeys(WId main, const QString &picture, DecodedGif &gif)
+{
+    QTRY_VERIFY(SystemInput::hasKeyboard(main));
+    keys({"alt+s", "c"});
+    QVERIFY(readyWindowNamed("^Запись времени ответов") != 0);
+    keys({"Return"});
+    QTRY_VERIFY(QFileInfo(picture).size() > 0);
+    QTest::qWait(200);
+    const QByteArray bytes = contents(picture);
+    gif = decodeWithGiflib(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 class TestProgram : public QObject
@@ -423,15 +429,10 @@ private slots:
         QVERIFY(contents(text).startsWith("\xcc\xe5\xf2\xee\xe4\xe8\xea\xe0")); // "Методика"
         QVERIFY(contents(text).endsWith("\r\n"));
 
-        QTRY_VERIFY(SystemInput::hasKeyboard(main));
-        keys({"alt+s", "c"});
-        QVERIFY(readyWindowNamed("^Запись времени ответов") != 0);
-        keys({"Return"});
-        const QString picture = place.filePath("Results/1047 TQ.gif");
-        QTRY_VERIFY(QFileInfo(picture).size() > 0);
-        QTest::qWait(200);
-        const QByteArray gifBytes = contents(picture);
-        const DecodedGif gif = decodeWithGiflib(std::vector<std::uint8_t>(gifBytes.begin(), gifBytes.end()));
+        DecodedGif gif;
+        saveChartByKeys(main, place.filePath("Results/1047 TQ.gif"), gif);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(gif.ok);
         QCOMPARE(gif.width, 1023);
         QCOMPARE(gif.height, 369);
@@ -488,15 +489,10 @@ private slots:
         QTRY_VERIFY(visibleWindowNamed("^VORKA.TQan$") == 0);
 
         // The chart on the screen: green and red answers.
-        QTRY_VERIFY(SystemInput::hasKeyboard(main));
-        keys({"alt+s", "c"});
-        QVERIFY(readyWindowNamed("^Запись времени ответов") != 0);
-        keys({"Return"});
-        const QString picture = place.filePath("Results/1047 TQ.gif");
-        QTRY_VERIFY(QFileInfo(picture).size() > 0);
-        QTest::qWait(200);
-        const QByteArray gifBytes = contents(picture);
-        const DecodedGif gif = decodeWithGiflib(std::vector<std::uint8_t>(gifBytes.begin(), gifBytes.end()));
+        DecodedGif gif;
+        saveChartByKeys(main, place.filePath("Results/1047 TQ.gif"), gif);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(gif.ok);
         QVERIFY(pixelsOf(gif, 0x00, 0x80, 0x00) > 0);
         QVERIFY(pixelsOf(gif, 0xff, 0x00, 0x00) > 0);
