@@ -179,7 +179,15 @@ private slots:
             QVERIFY(QDir().rename(data, program.folder->path() + "/Data, March"));
         QTest::qWait(300);
         // The dialog starts in the folder above, which lists what is there now.
-        QStringList expected = QDir(program.folder->path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
+        QString shown = program.folder->path();
+#ifdef _WIN32
+        // Windows keeps a removed folder, empty, until the last handle to it is closed (the
+        // dialog's model watches the folder it showed): the dialog stays in it, listing none
+        // of its files.
+        if (removed && QFileInfo(data).isDir())
+            shown = data;
+#endif
+        QStringList expected = QDir(shown).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
         QCOMPARE(listed(), expected);
     }
 };
