@@ -21,7 +21,8 @@ fail() { echo "installer test: $*" >&2; exit 1; }
 step "Installing, using and removing $msi under Wine"
 run wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX" "$TQ_WINE_HOME"
-mkdir -p "$TQ_WINE_HOME"
+# Made by the tests' user, as its home is: the prefix's Documents lead into it.
+run mkdir -p "$TQ_WINE_HOME"
 run wineboot --init >/dev/null 2>&1
 run wineserver -w
 run wineserver -p
@@ -42,9 +43,10 @@ snapshot() {
     } | sort
 }
 # Wine updates these by itself as programs come and go, and Windows Installer keeps its own
-# folder (C:\windows\Installer, on every Windows): not the program's. The user's own folder
-# VORKA.TQan stays by design.
-volatile='Software\\\\Wine\\\\|\\\\MuiCache|\\\\SessionInfo|Dynamic Data|PerfFlags|\\\\Explorer\\\\|/Temp(/|$)|^(file|home) .*/VORKA\.TQan(/|$)|^file d \./drive_c/windows/Installer$'
+# folder (C:\windows\Installer, on every Windows): not the program's. Nor is the shader
+# cache that Mesa, the Linux graphics library under Wine, keeps in the Unix home
+# (.cache/mesa_shader_cache). The user's own folder VORKA.TQan stays by design.
+volatile='^home . \./\.cache(/mesa_shader_cache(/|$)|$)|Software\\\\Wine\\\\|\\\\MuiCache|\\\\SessionInfo|Dynamic Data|PerfFlags|\\\\Explorer\\\\|/Temp(/|$)|^(file|home) .*/VORKA\.TQan(/|$)|^file d \./drive_c/windows/Installer$'
 before=$(snapshot)
 
 run wine msiexec /i "$(run winepath -w "$msi")" /qn >/dev/null 2>&1 </dev/null || fail "msiexec /i ended with $?"

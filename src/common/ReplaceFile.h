@@ -21,5 +21,5 @@
 // error" when writing fails part way (a full disk); in both cases the target is as it was.
 void replaceFile(const std::filesystem::path &fileName, std::string_view bytes);
 
-// A path as the user reads it in a message: UTF-8.
+// A path as the user reads it in a message: UTF-8, with the platform's separators.
 std::string displayName(const std::filesystem::path &fileName);

@@ -82,8 +82,9 @@ void writeAll(HANDLE file, std::string_view bytes)
 
 std::string displayName(const std::filesystem::path &fileName)
 {
-    // The name as it was given (Qt's dialogs give "/" as the separator), in UTF-8.
-    const std::u8string name = fileName.u8string();
+    // The name in the form Windows shows it: Qt's dialogs and QFileInfo give "/" as the
+    // separator, the user reads "\\" everywhere else on the system. In UTF-8.
+    const std::u8string name = std::filesystem::path(fileName).make_preferred().u8string();
     return std::string(reinterpret_cast<const char *>(name.data()), name.size());
 }
 

@@ -196,7 +196,7 @@ private slots:
         auto seen = catchMessageBox();
         openThroughDialog(program, program.dataFile(name));
         QTRY_VERIFY(seen->seen);
-        QCOMPARE(seen->text, QString(message).replace("%1", program.folder->path()));
+        QCOMPARE(seen->text, QDir::toNativeSeparators(QString(message).replace("%1", program.folder->path())));
         QCOMPARE(seen->caption, QString("VORKA.TQan"));
         QVERIFY(Snapshot(*program.form) == first);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);

@@ -73,7 +73,18 @@ private slots:
 
     void sideBarHoldsThePlaces()
     {
+#ifdef _WIN32
+        // Windows keeps the user's folders in the profile, wherever HOME points: the places
+        // are the ones the system names.
+        const QString homePath = QDir::homePath();
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY(QDir().mkpath(desktop));
+        QVERIFY(QDir().mkpath(documents));
+#else
         QTemporaryDir home;
+        const QString homePath = home.path();
         const QByteArray homeBefore = qgetenv("HOME");
         qputenv("HOME", home.path().toLocal8Bit());
         const auto restore = qScopeGuard([&homeBefore] { qputenv("HOME", homeBefore); });
@@ -82,6 +93,7 @@ private slots:
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(desktop, home.filePath("Desktop"));
+#endif
 
         TestProgram program;
         program.show();
@@ -91,14 +103,16 @@ private slots:
             places = dialog->sidebarUrls();
             dialog->reject();
         });
-        const QList<QUrl> expected{QUrl("file:"),
-                                   QUrl::fromLocalFile(home.path()),
-                                   QUrl::fromLocalFile(desktop),
-                                   QUrl::fromLocalFile(documents),
-                                   QUrl::fromLocalFile(program.folder->path() + "/Data"),
-                                   QUrl::fromLocalFile(program.resultsFolder())};
+        QList<QUrl> expected{QUrl("file:"), QUrl::fromLocalFile(homePath), QUrl::fromLocalFile(desktop),
+                             QUrl::fromLocalFile(documents)};
+#ifdef _WIN32
+        if (QFileInfo(downloads).isDir())
+            expected << QUrl::fromLocalFile(downloads);
+#endif
+        expected << QUrl::fromLocalFile(program.folder->path() + "/Data")
+                 << QUrl::fromLocalFile(program.resultsFolder());
         QCOMPARE(places.mid(0, expected.size()), expected);
-        // Downloads does not exist here; the rest are volumes users brought.
+        // Downloads does not exist in the Linux home made here; the rest are volumes users brought.
         for (const QUrl &place : places.mid(expected.size()))
             QVERIFY2(QStorageInfo(place.toLocalFile()).rootPath() == QDir::cleanPath(place.toLocalFile()),
                      qPrintable(place.toString()));
@@ -165,7 +179,15 @@ private slots:
             QVERIFY(QDir().rename(data, program.folder->path() + "/Data, March"));
         QTest::qWait(300);
         // The dialog starts in the folder above, which lists what is there now.
-        QStringList expected = QDir(program.folder->path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
+        QString shown = program.folder->path();
+#ifdef _WIN32
+        // Windows keeps a removed folder, empty, until the last handle to it is closed (the
+        // dialog's model watches the folder it showed): the dialog stays in it, listing none
+        // of its files.
+        if (removed && QFileInfo(data).isDir())
+            shown = data;
+#endif
+        QStringList expected = QDir(shown).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
         QCOMPARE(listed(), expected);
     }
 };

@@ -56,6 +56,32 @@ WId visibleWindowNamed(const QString &pattern)
     return reinterpret_cast<WId>(search.found);
 }
 
+// The system clipboard's text, read through the Windows API: what another program copied.
+QString clipboardText()
+{
+    QString text;
+    if (!::OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto *chars = static_cast<const wchar_t *>(::GlobalLock(data)); chars != nullptr) {
+            text = QString::fromWCharArray(chars);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// The system clipboard emptied, so that only a new copy fills it.
+bool emptyClipboard()
+{
+    if (!::OpenClipboard(nullptr))
+        return false;
+    const bool ok = ::EmptyClipboard() != 0;
+    ::CloseClipboard();
+    return ok;
+}
+
 // Maximised, as Windows has it: the zoomed state, and the client area over the whole width
 // of the work area of its monitor, down to its bottom (the frame's edges lie beyond).
 bool maximised(WId id)
@@ -558,11 +584,19 @@ private slots:
         program.start(place.filePath(Executable), arguments);
         QVERIFY(program.waitForStarted());
         QVERIFY2(readyWindowNamed("^VORKA.TQan$") != 0, "no message box");
+        // The box's text as a Windows user takes it: Ctrl+C copies a message box whole.
+        QVERIFY(emptyClipboard());
+        keys({"ctrl+c"});
+        QString copied;
+        QTRY_VERIFY(!(copied = clipboardText()).isEmpty());
+        const QString expected = (output.isEmpty() ? error : output).trimmed();
+        QVERIFY2(copied.contains(expected), qPrintable(copied));
+        if (arguments.constFirst() != "--version" && status == 0)
+            QVERIFY2(copied.contains("ФАЙЛ — файл результатов"), qPrintable(copied));
         keys({"Return"});
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), status);
-        Q_UNUSED(output);
-        Q_UNUSED(error);
 #else
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");

@@ -335,7 +335,8 @@ private slots:
             save(name.endsWith("txt") ? program->form->mmSaveAnalysis : program->form->mmSaveChart5sec,
                  program->resultsFolder() + name);
             QTRY_VERIFY(error->seen);
-            QCOMPARE(error->text, "Cannot create file " + program->resultsFolder() + name + ".");
+            QCOMPARE(error->text,
+                     "Cannot create file " + QDir::toNativeSeparators(program->resultsFolder() + name) + ".");
             QCOMPARE(QDir(program->resultsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
     }

@@ -103,7 +103,7 @@ private slots:
         const QString message = replaceError(name, "new");
         if (held != INVALID_HANDLE_VALUE)
             ::CloseHandle(held);
-        QCOMPARE(message, "Cannot create file " + name);
+        QCOMPARE(message, "Cannot create file " + QDir::toNativeSeparators(name));
         QCOMPARE(contents(name), QByteArray("old"));
         QCOMPARE(everything(dir.path()), QStringList{"keep.txt"});
         ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -151,7 +151,7 @@ private slots:
             QVERIFY(QFile::remove(name));
         }
         const QString tooLong = dir.filePath(QString(256, 'n'));
-        QCOMPARE(replaceError(tooLong, "x"), "Cannot create file " + tooLong);
+        QCOMPARE(replaceError(tooLong, "x"), "Cannot create file " + QDir::toNativeSeparators(tooLong));
         QCOMPARE(everything(dir.path()), QStringList());
     }
 
@@ -169,7 +169,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder"));
         const QString name = dir.filePath(leaf);
-        QCOMPARE(replaceError(name, "x"), "Cannot create file " + name);
+        QCOMPARE(replaceError(name, "x"), "Cannot create file " + QDir::toNativeSeparators(name));
         QCOMPARE(everything(dir.path()), QStringList{"folder"});
         QCOMPARE(everything(dir.filePath("folder")), QStringList());
     }
@@ -180,7 +180,7 @@ private slots:
         ReadOnlyFolder folder(dir.filePath("locked"));
         REQUIRE_FOLDER(folder);
         const QString name = dir.filePath("locked/x.txt");
-        QCOMPARE(replaceError(name, "x"), "Cannot create file " + name);
+        QCOMPARE(replaceError(name, "x"), "Cannot create file " + QDir::toNativeSeparators(name));
     }
 
     void fullDiskKeepsTheOldFile()

@@ -110,7 +110,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString name = dir.filePath("Results/17 TQ.txt");
-        QCOMPARE(saveError(name, "x"), "Cannot create file " + name);
+        QCOMPARE(saveError(name, "x"), "Cannot create file " + QDir::toNativeSeparators(name));
         QVERIFY(!QDir(dir.filePath("Results")).exists());
     }
 

@@ -72,7 +72,7 @@ private slots:
 
         image.AssignPicture(std::make_shared<RgbPicture>(3, 3));
         const QString missing = dir.filePath("no such folder/x.gif");
-        QCOMPARE(writeError(image, missing), "Cannot create file " + missing);
+        QCOMPARE(writeError(image, missing), "Cannot create file " + QDir::toNativeSeparators(missing));
     }
 
     void readOnlyFolder()
@@ -84,7 +84,7 @@ private slots:
         TGIFImage image;
         image.AssignPicture(std::make_shared<RgbPicture>(3, 3));
         const QString name = dir.filePath("locked/x.gif");
-        QCOMPARE(writeError(image, name), "Cannot create file " + name);
+        QCOMPARE(writeError(image, name), "Cannot create file " + QDir::toNativeSeparators(name));
         QVERIFY(!QFile::exists(name));
     }
 

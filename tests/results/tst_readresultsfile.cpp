@@ -2,7 +2,18 @@
 #include "LineBuffer.h"
 #include "ReadingTestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+namespace {
+
+// The message naming the file in the platform's form, as the user reads it.
+QString cannotOpen(const std::string &name)
+{
+    return "Cannot open file " + QDir::toNativeSeparators(QString::fromStdString(name));
+}
+
+} // namespace
 
 // Reading a results file's bytes from disk, on every platform; what differs between them is
 // in tst_readresultsfileposix and tst_readresultsfilewindows.
@@ -16,9 +27,8 @@ private slots:
         QTemporaryDir dir;
         const std::string base = dir.path().toStdString();
 
-        QCOMPARE(openFailure(base + "/missing.txt"),
-                 QString::fromStdString("Cannot open file " + base + "/missing.txt"));
-        QCOMPARE(openFailure(base), QString::fromStdString("Cannot open file " + base));
+        QCOMPARE(openFailure(base + "/missing.txt"), cannotOpen(base + "/missing.txt"));
+        QCOMPARE(openFailure(base), cannotOpen(base));
 
         const std::string large = base + "/large.txt";
         writeBytes(large, std::string(MemoCapacity + 1, 'x'));
@@ -47,7 +57,7 @@ private slots:
             QVERIFY(writer.holding());
             message = openFailure(name);
         }
-        QCOMPARE(message, QString::fromStdString("Cannot open file " + name));
+        QCOMPARE(message, cannotOpen(name));
         QCOMPARE(openFailure(name), QString()); // once the writer is gone it reads
     }
 
@@ -71,7 +81,7 @@ private slots:
                     QCOMPARE(got, text);
                     ++read;
                 } else {
-                    QCOMPARE(message, QString::fromStdString("Cannot open file " + name));
+                    QCOMPARE(message, cannotOpen(name));
                     ++refused;
                 }
             }

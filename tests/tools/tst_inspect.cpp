@@ -1,5 +1,6 @@
 #include "ChartPoint.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,7 +58,7 @@ private slots:
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["error"].toString(),
-                 "Cannot open file " + unicode);
+                 "Cannot open file " + QDir::toNativeSeparators(unicode));
     }
 };
 
