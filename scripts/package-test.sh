@@ -81,7 +81,8 @@ pass "MIME types: .cry is $type, opened by tqan.desktop; .txt stays text/plain"
 cat >"$work/open.sh" <<'INNER'
 set -euo pipefail
 cry=$1
-results=$HOME/.local/share/VORKA.TQan/Results
+# An installed program keeps its files in the user's Documents folder.
+results=$HOME/Documents/VORKA.TQan/Results
 focused() { [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) =~ $1 ]]; }
 waitFocus() {
     for _ in $(seq 300); do focused "$1" && return 0; sleep 0.1; done
