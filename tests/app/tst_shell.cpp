@@ -342,10 +342,20 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // The box is minimised as a user would, once it is on the screen in its frame and
+        // the program has learnt that frame (it centres the box by it): a request sent while
+        // the first show is still being handled is lost, and the box stays on the screen.
+        // It is minimised when the system shows it so, not when Qt has merely asked for it.
+        QTRY_VERIFY(SystemInput::managedByWindowManager(box.winId()));
+        const auto shownMinimised = [&] { return SystemInput::shownMinimised(box.winId()); };
+        if (shownMinimised().has_value())
+            QTRY_VERIFY(!box.windowHandle()->frameMargins().isNull());
         box.showMinimized();
         QTRY_VERIFY(box.isMinimized());
+        QTRY_VERIFY(shownMinimised().value_or(true));
         program.form->windowMenuCommand(1025);
         QTRY_VERIFY(!box.isMinimized());
+        QTRY_VERIFY(!shownMinimised().value_or(false));
         QTRY_VERIFY(box.isActiveWindow());
         QTRY_VERIFY(hasKeyboard(box));
         SystemInput::key("Return");
