@@ -55,10 +55,6 @@ bool windowManagerRuns();
 // the system does not tell: on X11 without a window manager (nobody minimises there) and
 // to a Wayland client.
 std::optional<bool> shownMinimised(WId window);
-// Whether the window manager has taken `window` on, so that it acts on what the window asks
-// of it: on X11 it has given the window its WM_STATE and frame (_NET_FRAME_EXTENTS). True
-// where no window manager runs, on Wayland and on Windows.
-bool managedByWindowManager(WId window);
 
 // A window the system shows, of whichever program.
 struct ShownWindow

@@ -222,8 +222,6 @@ bool windowManagerRuns() { return true; }
 
 std::optional<bool> shownMinimised(WId window) { return ::IsIconic(reinterpret_cast<HWND>(window)) != FALSE; }
 
-bool managedByWindowManager(WId) { return true; }
-
 QString windowTitle(WId window)
 {
     wchar_t title[512] = {};

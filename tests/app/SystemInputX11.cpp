@@ -275,14 +275,6 @@ std::optional<bool> shownMinimised(WId window)
     return windowProperty(window, "WM_STATE").contains("window state: Iconic");
 }
 
-bool managedByWindowManager(WId window)
-{
-    if (waylandClient() || !windowManagerRuns())
-        return true;
-    return windowProperty(window, "WM_STATE").contains("window state:") &&
-           !windowProperty(window, "_NET_FRAME_EXTENTS").isEmpty();
-}
-
 QImage screenPixels(const QRect &global)
 {
     if (const std::optional<NestedSession> session = nestedSession()) {

@@ -342,14 +342,10 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        // The box is minimised as a user would, once it is on the screen in its frame and
-        // the program has learnt that frame (it centres the box by it): a request sent while
-        // the first show is still being handled is lost, and the box stays on the screen.
-        // It is minimised when the system shows it so, not when Qt has merely asked for it.
-        QTRY_VERIFY(SystemInput::managedByWindowManager(box.winId()));
+        // Minimised as soon as it shows, mostly before the program has centred it by its
+        // frame, which must not bring it back. It is minimised when the system shows it so,
+        // not when Qt has merely asked for it.
         const auto shownMinimised = [&] { return SystemInput::shownMinimised(box.winId()); };
-        if (shownMinimised().has_value())
-            QTRY_VERIFY(!box.windowHandle()->frameMargins().isNull());
         box.showMinimized();
         QTRY_VERIFY(box.isMinimized());
         QTRY_VERIFY(shownMinimised().value_or(true));
