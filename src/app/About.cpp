@@ -182,7 +182,9 @@ QPoint TAboutBox::centredPlace(const QSize &frame) const
 
 void TAboutBox::centreByFrame(int attempt)
 {
-    if (!isVisible())
+    // A box the user has minimised meanwhile is left where it is: moved, it would come
+    // back on the screen.
+    if (!isVisible() || isMinimized())
         return;
     // The window manager adds its frame a moment after the box is mapped; once it has, the
     // box is centred by it, unless the user has moved it meanwhile. Without a window

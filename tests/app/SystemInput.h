@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <qwindowdefs.h>
 
+#include <optional>
+
 namespace SystemInput {
 
 // Keys by their X names, pressed one after another, `delayMs` apart: "alt+space", "F10",
@@ -47,6 +49,12 @@ bool hasKeyboard(WId window);
 
 // Whether a window manager runs (one always does on Windows and on Wayland, the compositor).
 bool windowManagerRuns();
+
+// Whether the system shows `window`, a top-level window, minimised: on X11 the window
+// manager has put it in the iconic state (WM_STATE), on Windows it is iconic. Empty where
+// the system does not tell: on X11 without a window manager (nobody minimises there) and
+// to a Wayland client.
+std::optional<bool> shownMinimised(WId window);
 
 // A window the system shows, of whichever program.
 struct ShownWindow

@@ -220,6 +220,8 @@ bool hasKeyboard(WId window)
 
 bool windowManagerRuns() { return true; }
 
+std::optional<bool> shownMinimised(WId window) { return ::IsIconic(reinterpret_cast<HWND>(window)) != FALSE; }
+
 QString windowTitle(WId window)
 {
     wchar_t title[512] = {};

@@ -257,6 +257,24 @@ bool windowManagerRuns()
     return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &output) && output.contains("window id");
 }
 
+namespace {
+// The value of `property` on `window` as xprop prints it, empty when the window lacks it.
+QByteArray windowProperty(WId window, const char *property)
+{
+    QByteArray output;
+    if (!run(QStringLiteral("xprop"), {"-id", QString::number(window), property}, &output))
+        return QByteArray();
+    return output.contains("not found") || output.contains("no such atom") ? QByteArray() : output;
+}
+} // namespace
+
+std::optional<bool> shownMinimised(WId window)
+{
+    if (waylandClient() || !windowManagerRuns())
+        return std::nullopt;
+    return windowProperty(window, "WM_STATE").contains("window state: Iconic");
+}
+
 QImage screenPixels(const QRect &global)
 {
     if (const std::optional<NestedSession> session = nestedSession()) {

@@ -342,10 +342,16 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // Minimised as soon as it shows, mostly before the program has centred it by its
+        // frame, which must not bring it back. It is minimised when the system shows it so,
+        // not when Qt has merely asked for it.
+        const auto shownMinimised = [&] { return SystemInput::shownMinimised(box.winId()); };
         box.showMinimized();
         QTRY_VERIFY(box.isMinimized());
+        QTRY_VERIFY(shownMinimised().value_or(true));
         program.form->windowMenuCommand(1025);
         QTRY_VERIFY(!box.isMinimized());
+        QTRY_VERIFY(!shownMinimised().value_or(false));
         QTRY_VERIFY(box.isActiveWindow());
         QTRY_VERIFY(hasKeyboard(box));
         SystemInput::key("Return");
