@@ -17,19 +17,6 @@
 
 namespace {
 
-std::unique_ptr<TestProgram> programWithChart()
-{
-    auto program = std::make_unique<TestProgram>();
-    program->show();
-    program->confirmAbout();
-    program->form->setDecimalSeparator('.');
-    openThroughDialog(*program, program->dataFile("Petrova 1047 - 12 answers (decimal point).txt"));
-    const TChart *chart = program->form->Chart5sec;
-    if (!QTest::qWaitFor([&] { return program->form->paWork->isVisible() && chart->PlotRect().width() > 0; }))
-        return nullptr;
-    return program;
-}
-
 QImage pixelForPixel(const QImage &image)
 {
     QImage copy = image.convertToFormat(QImage::Format_RGB32);
@@ -137,7 +124,7 @@ private slots:
     // it and its frame, the chart as it draws itself.
     void anotherProgramsWindowIsInThePicture()
     {
-        auto program = programWithChart();
+        auto program = programWithSample();
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         const qreal scale = chart->devicePixelRatioF();
@@ -189,7 +176,7 @@ private slots:
     // dialog that has just closed is never the picture.
     void aStaleFrameIsNeverSaved()
     {
-        auto program = programWithChart();
+        auto program = programWithSample();
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         int copies = 0;
@@ -210,7 +197,7 @@ private slots:
     // title it shows now.
     void aCopyThatCannotBeTakenGivesTheDrawingAtOnce()
     {
-        auto program = programWithChart();
+        auto program = programWithSample();
         QVERIFY(program);
         TChart *chart = program->form->Chart5sec;
         chart->setBottomAxisTitleCaption(chart->Series5sec().label(3));
