@@ -524,35 +524,27 @@ QString TForm1::droppableFile(const QMimeData *data) const
     return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent *event)
+QString TForm1::answerDrop(QDropEvent *event) const
 {
-    if (droppableFile(event->mimeData()).isEmpty()) {
+    QString file = droppableFile(event->mimeData());
+    if (file.isEmpty()) {
         event->ignore();
-        return;
+        return file;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    return file;
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (droppableFile(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent *event) { answerDrop(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event) { answerDrop(event); }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const QString file = droppableFile(event->mimeData());
-    if (file.isEmpty()) {
-        event->ignore();
+    const QString file = answerDrop(event);
+    if (file.isEmpty())
         return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     // The program that dragged waits until the drop is answered: the file opens, with any
     // message it brings, after that.
     QTimer::singleShot(0, this, [this, file] {

@@ -129,6 +129,9 @@ private:
     // top-level handler; a file that opened makes its folder the dialog's starting folder.
     void openFromOutside(const QString &fileName);
     QString droppableFile(const QMimeData *data) const;
+    // Accepts the drag or drop as a copy where it brings one results file, refuses it
+    // otherwise; the file's name, empty when refused. (Enter and move events are drop events.)
+    QString answerDrop(QDropEvent *event) const;
 
     std::unique_ptr<TAboutBox> m_aboutBox;
     QPlainTextEdit *m_analysis = nullptr;
