@@ -1,4 +1,4 @@
-#include "ScreenCapture.h"
+#include "Desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
