@@ -7,6 +7,7 @@
 #include "ChartCapture.h"
 #include "CommandHandler.h"
 #include "DesignFonts.h"
+#include "Desktop.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
 #include "MessageBoxes.h"
@@ -29,7 +30,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -412,8 +412,7 @@ void TForm1::Chart5secMouseMove(int x, int y)
     // The pointer's position now, which the window system reports exactly on X11; where it
     // cannot (Wayland, the offscreen platform) the event's own position serves.
     QPoint at(x, y);
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"xcb" || platform == u"windows")
+    if (pointerPositionIsKnown())
         at = Chart5sec->mapFromGlobal(QCursor::pos());
     const int index = Chart5sec->Series5sec().PointAt(at.x(), at.y());
     Chart5sec->setBottomAxisTitleCaption(index < 0 ? std::string(DefaultBottomAxisCaption)

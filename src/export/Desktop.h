@@ -8,3 +8,15 @@
 // black since the screen belongs to the Wayland compositor. Never on Qt's Wayland
 // platform or offscreen.
 bool screenCanBeRead();
+
+// Whether the program's windows are X11 windows (the toolkit's xcb platform), on an X
+// server of their own or on XWayland.
+bool isX11Desktop();
+
+// Whether the program's windows are a Wayland compositor's through the toolkit's Wayland
+// platform (XWayland's X11 windows are not): the compositor places every window itself.
+bool isWaylandDesktop();
+
+// Whether the window system tells where the pointer is outside its events: X11 and Windows
+// do; Wayland and the offscreen platform do not.
+bool pointerPositionIsKnown();

@@ -12,6 +12,19 @@
 
 namespace {
 
+enum class Platform { X11, Wayland, Other };
+
+// The one place that asks the toolkit which window system shows the windows.
+Platform platform()
+{
+    const QString name = QGuiApplication::platformName();
+    if (name == u"xcb")
+        return Platform::X11;
+    if (name.startsWith(QLatin1String("wayland")))
+        return Platform::Wayland;
+    return Platform::Other;
+}
+
 // XWayland announces itself by an extension of its own (from version 23.1), and names its
 // outputs XWAYLAND0, XWAYLAND1 ... (also before).
 bool hasXWaylandExtension(xcb_connection_t *connection)
@@ -28,7 +41,7 @@ bool hasXWaylandExtension(xcb_connection_t *connection)
 
 bool screenCanBeRead()
 {
-    if (QGuiApplication::platformName() != u"xcb")
+    if (platform() != Platform::X11)
         return false;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
@@ -43,3 +56,9 @@ bool screenCanBeRead()
     }
     return true;
 }
+
+bool isX11Desktop() { return platform() == Platform::X11; }
+
+bool isWaylandDesktop() { return platform() == Platform::Wayland; }
+
+bool pointerPositionIsKnown() { return platform() == Platform::X11; }
