@@ -89,15 +89,13 @@ TForm1::~TForm1()
 {
     // The box reaches back to the window while it goes: it goes while the window is whole.
     m_aboutBox.reset();
-#ifdef _WIN32
-    // Qt's file dialog writes its history and last folder among the user's settings when it
-    // is destroyed, and on Windows those are in the registry, which no settings path can
-    // turn away (elsewhere the path goes nowhere). The program keeps no state, so the
-    // dialogs are left undestroyed for the end of the process to take.
-    for (FileDialog *dialog : {m_openDialog, m_saveDialog})
-        if (dialog != nullptr)
-            dialog->setParent(nullptr);
-#endif
+    // Where destroying a file dialog would write the user's settings, the dialogs are left
+    // for the end of the process to take.
+    if (dialogsAreKeptToTheEnd()) {
+        for (FileDialog *dialog : {m_openDialog, m_saveDialog})
+            if (dialog != nullptr)
+                dialog->setParent(nullptr);
+    }
 }
 
 void TForm1::buildMenu()

@@ -20,3 +20,12 @@ bool isWaylandDesktop();
 // Whether the window system tells where the pointer is outside its events: X11 and Windows
 // do; Wayland and the offscreen platform do not.
 bool pointerPositionIsKnown();
+
+// Turns away the settings the toolkit would write for the program, which keeps no state
+// (the file dialogs' history and last folder among them), where a settings path can do so.
+// Call once, after the application is made.
+void keepNoSettings();
+
+// Whether the file dialogs are left undestroyed for the end of the process to take, where
+// destroying one would write the user's settings all the same.
+bool dialogsAreKeptToTheEnd();

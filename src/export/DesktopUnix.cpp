@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -62,3 +63,14 @@ bool isX11Desktop() { return platform() == Platform::X11; }
 bool isWaylandDesktop() { return platform() == Platform::Wayland; }
 
 bool pointerPositionIsKnown() { return platform() == Platform::X11; }
+
+void keepNoSettings()
+{
+    // A folder below a device file can never be made, not even by root: the settings the
+    // toolkit would write go nowhere, and none are read.
+    const QString nowhere = QStringLiteral("/dev/null/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+bool dialogsAreKeptToTheEnd() { return false; }
