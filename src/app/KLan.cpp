@@ -45,10 +45,6 @@
 
 #include <utility>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
 // The window-menu entry that shows the About box.
 const QString AboutEntry = QStringLiteral("О программе");
@@ -246,34 +242,6 @@ void TForm1::changeEvent(QEvent *event)
     }
     QMainWindow::changeEvent(event);
 }
-
-#ifdef Q_OS_WIN
-bool TForm1::event(QEvent *event)
-{
-    // A new native window has the system's standard menu: the entry is appended to it.
-    if (event->type() == QEvent::WinIdChange && internalWinId() != 0) {
-        const HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(internalWinId()), FALSE);
-        if (menu != nullptr) {
-            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            ::AppendMenuW(menu, MF_STRING, WindowCommand::AboutCommandId,
-                          reinterpret_cast<const wchar_t *>(AboutEntry.utf16()));
-        }
-    }
-    return QMainWindow::event(event);
-}
-
-bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
-{
-    // The whole value is compared: Windows keeps its own bits in the lowest four of the
-    // standard commands. The message then goes on to the system's handling, which does
-    // nothing with it, as it does the standard entries.
-    const MSG *msg = static_cast<const MSG *>(message);
-    if (eventType == "windows_generic_MSG" && msg->message == WM_SYSCOMMAND &&
-        msg->wParam == WindowCommand::AboutCommandId)
-        windowMenuCommand(WindowCommand::AboutCommandId);
-    return QMainWindow::nativeEvent(eventType, message, result);
-}
-#endif
 
 // Maximising is the window manager's work; where none runs, a maximised window would keep
 // its restored size. A window that the window manager has framed has its margins by now.

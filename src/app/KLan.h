@@ -101,12 +101,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-#ifdef Q_OS_WIN
-    // Windows gives every window its system menu: the About entry goes there too, and its
-    // command comes back as WM_SYSCOMMAND.
-    bool event(QEvent *event) override;
-    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
-#endif
 
 private:
     void FormCreate();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QObject>
+
+#include <utility>
 
 class QAction;
 class QMainWindow;
@@ -10,7 +14,9 @@ class QMenu;
 // the main window carries its own: the first item of its menu bar, shown as the program's
 // icon, reached like any menu (a click, F10 or Alt alone, then Down or Enter) and by
 // Alt+Space where the desktop passes that key on. Every entry reports its command value to
-// one handler, as the window manager's menu would.
+// one handler, as the window manager's menu would. Where the window system lets a program
+// add entries to its own menu of the window (Windows' system menu), the appended entries go
+// there too.
 namespace WindowCommand {
 constexpr unsigned Size = 0xF000;
 constexpr unsigned Move = 0xF010;
@@ -22,7 +28,7 @@ constexpr unsigned Restore = 0xF120;
 constexpr unsigned AboutCommandId = 1025;
 } // namespace WindowCommand
 
-class WindowMenu : public QObject
+class WindowMenu : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
@@ -34,7 +40,8 @@ public:
     // The menu's item in the menu bar.
     QAction *menuAction() const;
 
-    // Appends a separator and then an entry with the given command value.
+    // Appends a separator and then an entry with the given command value, to the window
+    // system's menu of the window too.
     void appendEntry(const QString &caption, unsigned command);
 
     // Opens the menu from its place in the menu bar, its first entry current.
@@ -48,9 +55,19 @@ public:
 signals:
     void command(unsigned value);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateEntries();
+    // The window system's own menu of the window, one file per platform: joins it (when the
+    // menu is made), appends an entry to it, and passes its commands on to command().
+    void joinSystemMenu();
+    void appendToSystemMenu(const QString &caption, unsigned command);
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     QMainWindow &m_window;
     QMenu *m_menu;
+    // The entries appended below the standard ones: caption and command value.
+    QList<std::pair<QString, unsigned>> m_appended;
 };
