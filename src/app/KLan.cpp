@@ -35,13 +35,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #include <utility>
 
@@ -50,8 +48,6 @@ namespace {
 const QString AboutEntry = QStringLiteral("О программе");
 // How many of the characters a file cannot hold a question names.
 constexpr std::size_t LostCharactersNamed = 5;
-// How long after being maximised the window looks whether a window manager has done it.
-constexpr int MaximiseCheckMs = 200;
 
 const QString MainCaption = QStringLiteral("VORKA.TQ - Диагностика кратковременной образной памяти");
 
@@ -67,7 +63,7 @@ char regionalDecimalSeparator()
 
 QString TForm1::programFolder() { return QCoreApplication::applicationDirPath() + QDir::separator(); }
 
-TForm1::TForm1(const QString &appDir) : AppDir(appDir)
+TForm1::TForm1(const QString &appDir) : AppDir(appDir), m_frame(*this, ClientSize)
 {
     setWindowTitle(MainCaption);
     setWindowIcon(QIcon(Pictures::programIcon()));
@@ -78,7 +74,7 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
         menu->setFont(font());
     buildWorkArea();
     FormCreate();
-    resize(restoredSize());
+    resize(m_frame.restoredSize());
 }
 
 TForm1::~TForm1()
@@ -235,53 +231,15 @@ void TForm1::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
         m_decimalSeparator = regionalDecimalSeparator();
-    if (event->type() == QEvent::WindowStateChange) {
-        keepRestoredSize();
-        if (isMaximized())
-            QTimer::singleShot(MaximiseCheckMs, this, &TForm1::fillScreenWithoutWindowManager);
-    }
+    if (event->type() == QEvent::WindowStateChange)
+        m_frame.windowStateChanged();
     QMainWindow::changeEvent(event);
-}
-
-// Maximising is the window manager's work; where none runs, a maximised window would keep
-// its restored size. A window that the window manager has framed has its margins by now.
-void TForm1::fillScreenWithoutWindowManager()
-{
-    if (!isMaximized() || windowHandle() == nullptr || !windowHandle()->frameMargins().isNull())
-        return;
-    const QRect available = screen()->availableGeometry();
-    if (geometry() != available)
-        windowHandle()->setGeometry(available); // the widget's own setGeometry would un-maximise it
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    keepRestoredSize();
-}
-
-// The border is fixed: in the restored state the client area keeps the design's size. The
-// window manager is not told so, since it then refuses to maximise the window; a size that
-// a border drag gave it is undone instead.
-void TForm1::keepRestoredSize()
-{
-    const QSize restored = restoredSize();
-    if (windowState() != Qt::WindowNoState || size() == restored)
-        return;
-    QTimer::singleShot(0, this, [this, restored] {
-        if (windowState() == Qt::WindowNoState && size() != restored)
-            resize(restored);
-    });
-}
-
-QSize TForm1::restoredSize() const
-{
-    // The bar takes the height the main window's layout gives it at that width, which some
-    // styles make taller than its size hint (Windows' style keeps a line below it).
-    int bar = menuBar()->heightForWidth(ClientSize.width());
-    if (bar < 0)
-        bar = menuBar()->sizeHint().height();
-    return ClientSize + QSize(0, bar);
+    m_frame.keepRestoredSize();
 }
 
 void TForm1::windowMenuCommand(unsigned value)

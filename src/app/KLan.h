@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedFrame.h"
 #include "LineBuffer.h"
 
 #include <QMainWindow>
@@ -114,10 +115,6 @@ private:
     // if they chose so, saved the analysis. True at once when there are no edits.
     bool keepEdits();
     QString proposedName(const char *suffix) const;
-    // The window's size in the restored state: the design's client area below the menu bar.
-    QSize restoredSize() const;
-    void keepRestoredSize();
-    void fillScreenWithoutWindowManager();
     void aboutConfirmed();
     // Opens a file that came from outside the Data dialog (start-up, a drop) through the
     // top-level handler; a file that opened makes its folder the dialog's starting folder.
@@ -127,6 +124,7 @@ private:
     // otherwise; the file's name, empty when refused. (Enter and move events are drop events.)
     QString answerDrop(QDropEvent *event) const;
 
+    FixedFrame m_frame;
     std::unique_ptr<TAboutBox> m_aboutBox;
     QPlainTextEdit *m_analysis = nullptr;
     FileDialog *m_openDialog = nullptr;
