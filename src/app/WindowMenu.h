@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
 
 #include <utility>
 
 class QAction;
+class QByteArray;
 class QMainWindow;
 class QMenu;
 
@@ -28,7 +28,7 @@ constexpr unsigned Restore = 0xF120;
 constexpr unsigned AboutCommandId = 1025;
 } // namespace WindowCommand
 
-class WindowMenu : public QObject, public QAbstractNativeEventFilter
+class WindowMenu : public QObject
 {
     Q_OBJECT
 
@@ -52,6 +52,11 @@ public:
     // included, is left alone.
     static void defaultHandling(QWidget &window, unsigned command);
 
+    // A message of the window system to the window (its nativeEvent, which sees the system
+    // menu's commands as no application-wide filter does): a command of an appended entry
+    // chosen in the window system's menu goes on as command().
+    void windowSystemMessage(const QByteArray &eventType, void *message);
+
 signals:
     void command(unsigned value);
 
@@ -61,10 +66,9 @@ protected:
 private:
     void updateEntries();
     // The window system's own menu of the window, one file per platform: joins it (when the
-    // menu is made), appends an entry to it, and passes its commands on to command().
+    // menu is made) and appends an entry to it.
     void joinSystemMenu();
     void appendToSystemMenu(const QString &caption, unsigned command);
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     QMainWindow &m_window;
     QMenu *m_menu;

@@ -9,4 +9,4 @@ void WindowMenu::appendToSystemMenu(const QString &, unsigned) {}
 
 bool WindowMenu::eventFilter(QObject *watched, QEvent *event) { return QObject::eventFilter(watched, event); }
 
-bool WindowMenu::nativeEventFilter(const QByteArray &, void *, qintptr *) { return false; }
+void WindowMenu::windowSystemMessage(const QByteArray &, void *) {}

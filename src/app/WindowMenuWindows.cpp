@@ -1,6 +1,5 @@
 #include "WindowMenu.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
 
@@ -9,11 +8,7 @@
 // Windows gives every window its system menu: the appended entries go there too, and their
 // commands come back as WM_SYSCOMMAND.
 
-void WindowMenu::joinSystemMenu()
-{
-    m_window.installEventFilter(this);
-    QCoreApplication::instance()->installNativeEventFilter(this);
-}
+void WindowMenu::joinSystemMenu() { m_window.installEventFilter(this); }
 
 void WindowMenu::appendToSystemMenu(const QString &caption, unsigned command) { m_appended.append({caption, command}); }
 
@@ -32,21 +27,18 @@ bool WindowMenu::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool WindowMenu::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)
+void WindowMenu::windowSystemMessage(const QByteArray &eventType, void *message)
 {
-    Q_UNUSED(result);
     // The whole value is compared: Windows keeps its own bits in the lowest four of the
     // standard commands. The message then goes on to the system's handling, which does
     // nothing with it, as it does the standard entries.
     const MSG *msg = static_cast<const MSG *>(message);
-    if (eventType != "windows_generic_MSG" || msg->message != WM_SYSCOMMAND || m_window.internalWinId() == 0 ||
-        msg->hwnd != reinterpret_cast<HWND>(m_window.internalWinId()))
-        return false;
+    if (eventType != "windows_generic_MSG" || msg->message != WM_SYSCOMMAND)
+        return;
     for (const auto &entry : m_appended) {
         if (msg->wParam == entry.second) {
             emit command(entry.second);
             break;
         }
     }
-    return false;
 }
