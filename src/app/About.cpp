@@ -1,10 +1,10 @@
 #include "About.h"
 
 #include "DesignFonts.h"
+#include "Desktop.h"
 #include "KLan.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
-#include "ScreenCapture.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -93,10 +93,7 @@ QPoint centredOnScreen(const QSize &screen, const QSize &window)
 namespace {
 // Where a client cannot place its windows (Wayland) the box is a dialog of the main window,
 // which compositors centre on it; elsewhere it is a window of its own, centred on the screen.
-QWidget *aboutBoxParent(TForm1 &form)
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? &form : nullptr;
-}
+QWidget *aboutBoxParent(TForm1 &form) { return isWaylandDesktop() ? &form : nullptr; }
 } // namespace
 
 TAboutBox::TAboutBox(TForm1 &form) : QDialog(aboutBoxParent(form)), m_form(form)
@@ -217,7 +214,7 @@ void TAboutBox::hideEvent(QHideEvent *event)
     // an unmapped box's surface on the output, black, holding the keyboard: the box's window
     // goes with it and is made anew when the box is next shown.
     // (On xcb, only XWayland's screen cannot be read.)
-    if (QGuiApplication::platformName() == u"xcb" && !screenCanBeRead())
+    if (isX11Desktop() && !screenCanBeRead())
         QTimer::singleShot(0, this, [this] {
             if (!isVisible())
                 destroy();

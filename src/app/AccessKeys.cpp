@@ -8,34 +8,6 @@
 namespace {
 bool canBeKey(QChar upper) { return (upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9'); }
 
-// The character a key has on the US layout, from what the system says of the key itself,
-// not of the layout: on Windows the virtual key of a letter or digit key is that character
-// on every layout; on X11 and Wayland the key code is the XKB one, the kernel's code plus 8.
-QChar usCharacterOfKey(const QKeyEvent &event)
-{
-#ifdef _WIN32
-    const quint32 key = event.nativeVirtualKey();
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
-        return QChar(char16_t(key));
-    return {};
-#else
-    // The rows of the main block, as the kernel numbers them (its codes 2 to 11, 16 to 25,
-    // 30 to 38, 44 to 50).
-    static const struct
-    {
-        quint32 first;
-        const char *characters;
-    } rows[] = {{2 + 8, "1234567890"}, {16 + 8, "QWERTYUIOP"}, {30 + 8, "ASDFGHJKL"}, {44 + 8, "ZXCVBNM"}};
-    const quint32 code = event.nativeScanCode();
-    for (const auto &row : rows) {
-        const quint32 count = quint32(qstrlen(row.characters));
-        if (code >= row.first && code < row.first + count)
-            return QChar(row.characters[code - row.first]);
-    }
-    return {};
-#endif
-}
-
 // Passes a key that gives no access key on to the menu as the US layout's character of
 // the same key.
 class PhysicalAccessKeys : public QObject

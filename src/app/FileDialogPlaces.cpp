@@ -17,30 +17,6 @@ constexpr QSize DetailSize{980, 560};
 
 } // namespace
 
-bool isUserVolume(const QString &rootPath, const QByteArray &fileSystemType)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(fileSystemType);
-    const QString system = QDir::rootPath();
-    return QDir::cleanPath(rootPath).compare(QDir::cleanPath(system), Qt::CaseInsensitive) != 0;
-#else
-    static const QList<QByteArray> network{"cifs", "smb3",       "smbfs", "nfs",
-                                           "nfs4", "fuse.sshfs", "davfs", "fuse.davfs2"};
-    if (network.contains(fileSystemType))
-        return true;
-    static const QList<QByteArray> pseudo{"proc",    "sysfs",    "tmpfs",      "devtmpfs", "devpts", "cgroup",
-                                          "cgroup2", "squashfs", "overlay",    "autofs",   "ramfs",  "efivarfs",
-                                          "debugfs", "tracefs",  "securityfs", "fusectl",  "mqueue", "hugetlbfs"};
-    if (pseudo.contains(fileSystemType))
-        return false;
-    for (const char *place : {"/media/", "/run/media/", "/mnt/"}) {
-        if (rootPath.startsWith(QLatin1String(place)))
-            return true;
-    }
-    return false;
-#endif
-}
-
 QList<QUrl> sideBarPlaces(const QString &appDir)
 {
     // "file:" is the toolkit's own «Компьютер».

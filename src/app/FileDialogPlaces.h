@@ -16,7 +16,8 @@ QList<QUrl> sideBarPlaces(const QString &appDir);
 
 // Whether a mounted volume is one a user brought or connected to: on Linux a volume mounted
 // under /media, /run/media or /mnt, or one of a network file system; on Windows every drive
-// but the system's. Pseudo file systems (proc, tmpfs, cgroups, snaps ...) never are.
+// but the system's. Pseudo file systems (proc, tmpfs, cgroups, snaps ...) never are. One
+// file per platform.
 bool isUserVolume(const QString &rootPath, const QByteArray &fileSystemType);
 
 // Gives a file dialog the places above and a size at which the names, dates and types of

@@ -7,6 +7,7 @@
 #include "ChartCapture.h"
 #include "CommandHandler.h"
 #include "DesignFonts.h"
+#include "Desktop.h"
 #include "FileDialogs.h"
 #include "MenuBarStyle.h"
 #include "MessageBoxes.h"
@@ -29,33 +30,24 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #include <utility>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 // The window-menu entry that shows the About box.
 const QString AboutEntry = QStringLiteral("О программе");
 // How many of the characters a file cannot hold a question names.
 constexpr std::size_t LostCharactersNamed = 5;
-// How long after being maximised the window looks whether a window manager has done it.
-constexpr int MaximiseCheckMs = 200;
 
 const QString MainCaption = QStringLiteral("VORKA.TQ - Диагностика кратковременной образной памяти");
 
@@ -71,7 +63,7 @@ char regionalDecimalSeparator()
 
 QString TForm1::programFolder() { return QCoreApplication::applicationDirPath() + QDir::separator(); }
 
-TForm1::TForm1(const QString &appDir) : AppDir(appDir)
+TForm1::TForm1(const QString &appDir) : AppDir(appDir), m_frame(*this, ClientSize)
 {
     setWindowTitle(MainCaption);
     setWindowIcon(QIcon(Pictures::programIcon()));
@@ -82,22 +74,20 @@ TForm1::TForm1(const QString &appDir) : AppDir(appDir)
         menu->setFont(font());
     buildWorkArea();
     FormCreate();
-    resize(restoredSize());
+    resize(m_frame.restoredSize());
 }
 
 TForm1::~TForm1()
 {
     // The box reaches back to the window while it goes: it goes while the window is whole.
     m_aboutBox.reset();
-#ifdef _WIN32
-    // Qt's file dialog writes its history and last folder among the user's settings when it
-    // is destroyed, and on Windows those are in the registry, which no settings path can
-    // turn away (elsewhere the path goes nowhere). The program keeps no state, so the
-    // dialogs are left undestroyed for the end of the process to take.
-    for (FileDialog *dialog : {m_openDialog, m_saveDialog})
-        if (dialog != nullptr)
-            dialog->setParent(nullptr);
-#endif
+    // Where destroying a file dialog would write the user's settings, the dialogs are left
+    // for the end of the process to take.
+    if (dialogsAreKeptToTheEnd()) {
+        for (FileDialog *dialog : {m_openDialog, m_saveDialog})
+            if (dialog != nullptr)
+                dialog->setParent(nullptr);
+    }
 }
 
 void TForm1::buildMenu()
@@ -241,81 +231,21 @@ void TForm1::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
         m_decimalSeparator = regionalDecimalSeparator();
-    if (event->type() == QEvent::WindowStateChange) {
-        keepRestoredSize();
-        if (isMaximized())
-            QTimer::singleShot(MaximiseCheckMs, this, &TForm1::fillScreenWithoutWindowManager);
-    }
+    if (event->type() == QEvent::WindowStateChange)
+        m_frame.windowStateChanged();
     QMainWindow::changeEvent(event);
-}
-
-#ifdef Q_OS_WIN
-bool TForm1::event(QEvent *event)
-{
-    // A new native window has the system's standard menu: the entry is appended to it.
-    if (event->type() == QEvent::WinIdChange && internalWinId() != 0) {
-        const HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(internalWinId()), FALSE);
-        if (menu != nullptr) {
-            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            ::AppendMenuW(menu, MF_STRING, WindowCommand::AboutCommandId,
-                          reinterpret_cast<const wchar_t *>(AboutEntry.utf16()));
-        }
-    }
-    return QMainWindow::event(event);
 }
 
 bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    // The whole value is compared: Windows keeps its own bits in the lowest four of the
-    // standard commands. The message then goes on to the system's handling, which does
-    // nothing with it, as it does the standard entries.
-    const MSG *msg = static_cast<const MSG *>(message);
-    if (eventType == "windows_generic_MSG" && msg->message == WM_SYSCOMMAND &&
-        msg->wParam == WindowCommand::AboutCommandId)
-        windowMenuCommand(WindowCommand::AboutCommandId);
+    windowMenu->windowSystemMessage(eventType, message);
     return QMainWindow::nativeEvent(eventType, message, result);
-}
-#endif
-
-// Maximising is the window manager's work; where none runs, a maximised window would keep
-// its restored size. A window that the window manager has framed has its margins by now.
-void TForm1::fillScreenWithoutWindowManager()
-{
-    if (!isMaximized() || windowHandle() == nullptr || !windowHandle()->frameMargins().isNull())
-        return;
-    const QRect available = screen()->availableGeometry();
-    if (geometry() != available)
-        windowHandle()->setGeometry(available); // the widget's own setGeometry would un-maximise it
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    keepRestoredSize();
-}
-
-// The border is fixed: in the restored state the client area keeps the design's size. The
-// window manager is not told so, since it then refuses to maximise the window; a size that
-// a border drag gave it is undone instead.
-void TForm1::keepRestoredSize()
-{
-    const QSize restored = restoredSize();
-    if (windowState() != Qt::WindowNoState || size() == restored)
-        return;
-    QTimer::singleShot(0, this, [this, restored] {
-        if (windowState() == Qt::WindowNoState && size() != restored)
-            resize(restored);
-    });
-}
-
-QSize TForm1::restoredSize() const
-{
-    // The bar takes the height the main window's layout gives it at that width, which some
-    // styles make taller than its size hint (Windows' style keeps a line below it).
-    int bar = menuBar()->heightForWidth(ClientSize.width());
-    if (bar < 0)
-        bar = menuBar()->sizeHint().height();
-    return ClientSize + QSize(0, bar);
+    m_frame.keepRestoredSize();
 }
 
 void TForm1::windowMenuCommand(unsigned value)
@@ -412,8 +342,7 @@ void TForm1::Chart5secMouseMove(int x, int y)
     // The pointer's position now, which the window system reports exactly on X11; where it
     // cannot (Wayland, the offscreen platform) the event's own position serves.
     QPoint at(x, y);
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"xcb" || platform == u"windows")
+    if (pointerPositionIsKnown())
         at = Chart5sec->mapFromGlobal(QCursor::pos());
     const int index = Chart5sec->Series5sec().PointAt(at.x(), at.y());
     Chart5sec->setBottomAxisTitleCaption(index < 0 ? std::string(DefaultBottomAxisCaption)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedFrame.h"
 #include "LineBuffer.h"
 
 #include <QMainWindow>
@@ -101,12 +102,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-#ifdef Q_OS_WIN
-    // Windows gives every window its system menu: the About entry goes there too, and its
-    // command comes back as WM_SYSCOMMAND.
-    bool event(QEvent *event) override;
+    // The window system's messages to the window: the window menu takes the commands of its
+    // entries in the window system's own menu from them.
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
-#endif
 
 private:
     void FormCreate();
@@ -120,10 +118,6 @@ private:
     // if they chose so, saved the analysis. True at once when there are no edits.
     bool keepEdits();
     QString proposedName(const char *suffix) const;
-    // The window's size in the restored state: the design's client area below the menu bar.
-    QSize restoredSize() const;
-    void keepRestoredSize();
-    void fillScreenWithoutWindowManager();
     void aboutConfirmed();
     // Opens a file that came from outside the Data dialog (start-up, a drop) through the
     // top-level handler; a file that opened makes its folder the dialog's starting folder.
@@ -133,6 +127,7 @@ private:
     // otherwise; the file's name, empty when refused. (Enter and move events are drop events.)
     QString answerDrop(QDropEvent *event) const;
 
+    FixedFrame m_frame;
     std::unique_ptr<TAboutBox> m_aboutBox;
     QPlainTextEdit *m_analysis = nullptr;
     FileDialog *m_openDialog = nullptr;

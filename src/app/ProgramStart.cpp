@@ -2,11 +2,11 @@
 
 #include "DeferredIconStyle.h"
 #include "DesignFonts.h"
+#include "Desktop.h"
 #include "MessageBoxes.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QSettings>
 #include <QTranslator>
 
 namespace {
@@ -23,17 +23,6 @@ void loadToolkitTranslations(QApplication &application)
         }
     }
     delete translator;
-}
-
-void keepNoSettings()
-{
-#ifndef Q_OS_WIN
-    // A folder below a device file can never be made, not even by root: the settings the
-    // toolkit would write go nowhere, and none are read.
-    const QString nowhere = QStringLiteral("/dev/null/settings");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
-#endif
 }
 
 } // namespace

@@ -27,6 +27,7 @@ WindowMenu::WindowMenu(QMainWindow &window) : QObject(&window), m_window(window)
     }
     connect(m_menu, &QMenu::aboutToShow, this, &WindowMenu::updateEntries);
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { emit command(action->data().toUInt()); });
+    joinSystemMenu();
 }
 
 QAction *WindowMenu::menuAction() const { return m_menu->menuAction(); }
@@ -35,6 +36,7 @@ void WindowMenu::appendEntry(const QString &caption, unsigned command)
 {
     m_menu->addSeparator();
     m_menu->addAction(caption)->setData(command);
+    appendToSystemMenu(caption, command);
 }
 
 void WindowMenu::open()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+#include <utility>
+
 class QAction;
+class QByteArray;
 class QMainWindow;
 class QMenu;
 
@@ -10,7 +14,9 @@ class QMenu;
 // the main window carries its own: the first item of its menu bar, shown as the program's
 // icon, reached like any menu (a click, F10 or Alt alone, then Down or Enter) and by
 // Alt+Space where the desktop passes that key on. Every entry reports its command value to
-// one handler, as the window manager's menu would.
+// one handler, as the window manager's menu would. Where the window system lets a program
+// add entries to its own menu of the window (Windows' system menu), the appended entries go
+// there too.
 namespace WindowCommand {
 constexpr unsigned Size = 0xF000;
 constexpr unsigned Move = 0xF010;
@@ -34,7 +40,8 @@ public:
     // The menu's item in the menu bar.
     QAction *menuAction() const;
 
-    // Appends a separator and then an entry with the given command value.
+    // Appends a separator and then an entry with the given command value, to the window
+    // system's menu of the window too.
     void appendEntry(const QString &caption, unsigned command);
 
     // Opens the menu from its place in the menu bar, its first entry current.
@@ -45,12 +52,26 @@ public:
     // included, is left alone.
     static void defaultHandling(QWidget &window, unsigned command);
 
+    // A message of the window system to the window (its nativeEvent, which sees the system
+    // menu's commands as no application-wide filter does): a command of an appended entry
+    // chosen in the window system's menu goes on as command().
+    void windowSystemMessage(const QByteArray &eventType, void *message);
+
 signals:
     void command(unsigned value);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateEntries();
+    // The window system's own menu of the window, one file per platform: joins it (when the
+    // menu is made) and appends an entry to it.
+    void joinSystemMenu();
+    void appendToSystemMenu(const QString &caption, unsigned command);
 
     QMainWindow &m_window;
     QMenu *m_menu;
+    // The entries appended below the standard ones: caption and command value.
+    QList<std::pair<QString, unsigned>> m_appended;
 };

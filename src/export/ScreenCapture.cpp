@@ -23,7 +23,7 @@ QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
 {
     if (!screenCanBeRead())
         return QImage();
-    const bool x11 = QGuiApplication::platformName() == u"xcb";
+    const bool x11 = isX11Desktop();
     const qreal scale = window.devicePixelRatio();
     // The device pixel nearest to a logical position, halves upward, as the chart places
     // its picture.

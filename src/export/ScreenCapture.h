@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Desktop.h"
 #include "GifWriter.h"
 
 #include <QRect>
@@ -14,12 +15,6 @@ class QWindow;
 // 200 × 100. Parts off every screen are black. A null image where the platform cannot
 // read the screen (screenCanBeRead).
 QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle);
-
-// Whether the screen's pixels can be read here: on Windows, and on an X server other than
-// XWayland (told by its XWAYLAND extension or its outputs' names), where a copy comes back
-// black since the screen belongs to the Wayland compositor. Never on Qt's Wayland
-// platform or offscreen. One file per platform.
-bool screenCanBeRead();
 
 // An image's pixels as an RgbPicture.
 RgbPicture rgbPictureFromImage(const QImage &image);

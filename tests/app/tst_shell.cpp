@@ -123,6 +123,34 @@ private slots:
 #endif
     }
 
+#ifdef _WIN32
+    // A command chosen in Windows' own menu of the window comes as WM_SYSCOMMAND, through
+    // the system's message queue, and is compared whole as the window menu's are.
+    void systemMenuCommandShowsTheAboutBox_data()
+    {
+        QTest::addColumn<uint>("command");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("1025") << 1025u << true;
+        QTest::newRow("1039 (low bits differ)") << 1039u << false;
+    }
+
+    void systemMenuCommandShowsTheAboutBox()
+    {
+        QFETCH(uint, command);
+        QFETCH(bool, shows);
+        TestProgram program;
+        program.show();
+        const HWND window = reinterpret_cast<HWND>(program.form->winId());
+        QVERIFY(::PostMessageW(window, WM_SYSCOMMAND, command, 0));
+        if (shows) {
+            QTRY_VERIFY(program.aboutBox->isVisible());
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!program.aboutBox->isVisible());
+        }
+    }
+#endif
+
     // The keyboard way to the About box, and so to everything: F10 or Alt alone takes the
     // keyboard to the menu bar, Down opens the window menu, Up and Enter choose its last
     // entry. The keys go through the system's input, where a window manager sees them first.

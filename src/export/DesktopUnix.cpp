@@ -1,7 +1,8 @@
-#include "ScreenCapture.h"
+#include "Desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -11,6 +12,19 @@
 #include <cstring>
 
 namespace {
+
+enum class Platform { X11, Wayland, Other };
+
+// The one place that asks the toolkit which window system shows the windows.
+Platform platform()
+{
+    const QString name = QGuiApplication::platformName();
+    if (name == u"xcb")
+        return Platform::X11;
+    if (name.startsWith(QLatin1String("wayland")))
+        return Platform::Wayland;
+    return Platform::Other;
+}
 
 // XWayland announces itself by an extension of its own (from version 23.1), and names its
 // outputs XWAYLAND0, XWAYLAND1 ... (also before).
@@ -28,7 +42,7 @@ bool hasXWaylandExtension(xcb_connection_t *connection)
 
 bool screenCanBeRead()
 {
-    if (QGuiApplication::platformName() != u"xcb")
+    if (platform() != Platform::X11)
         return false;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
@@ -43,3 +57,20 @@ bool screenCanBeRead()
     }
     return true;
 }
+
+bool isX11Desktop() { return platform() == Platform::X11; }
+
+bool isWaylandDesktop() { return platform() == Platform::Wayland; }
+
+bool pointerPositionIsKnown() { return platform() == Platform::X11; }
+
+void keepNoSettings()
+{
+    // A folder below a device file can never be made, not even by root: the settings the
+    // toolkit would write go nowhere, and none are read.
+    const QString nowhere = QStringLiteral("/dev/null/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+bool dialogsAreKeptToTheEnd() { return false; }

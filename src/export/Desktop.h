@@ -1,0 +1,31 @@
+#pragma once
+
+// What the desktop the program runs on allows, where Linux and Windows (and, on Linux, the
+// window systems the toolkit can use) differ. One file per platform.
+
+// Whether the screen's pixels can be read here: on Windows, and on an X server other than
+// XWayland (told by its XWAYLAND extension or its outputs' names), where a copy comes back
+// black since the screen belongs to the Wayland compositor. Never on Qt's Wayland
+// platform or offscreen.
+bool screenCanBeRead();
+
+// Whether the program's windows are X11 windows (the toolkit's xcb platform), on an X
+// server of their own or on XWayland.
+bool isX11Desktop();
+
+// Whether the program's windows are a Wayland compositor's through the toolkit's Wayland
+// platform (XWayland's X11 windows are not): the compositor places every window itself.
+bool isWaylandDesktop();
+
+// Whether the window system tells where the pointer is outside its events: X11 and Windows
+// do; Wayland and the offscreen platform do not.
+bool pointerPositionIsKnown();
+
+// Turns away the settings the toolkit would write for the program, which keeps no state
+// (the file dialogs' history and last folder among them), where a settings path can do so.
+// Call once, after the application is made.
+void keepNoSettings();
+
+// Whether the file dialogs are left undestroyed for the end of the process to take, where
+// destroying one would write the user's settings all the same.
+bool dialogsAreKeptToTheEnd();
