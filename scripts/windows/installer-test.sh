@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer as a user meets it, under Wine in a prefix made for this test alone: installed
 # quietly (msiexec /i /qn), its shortcut, files and registry rows checked, the installed
-# program started from the Start-menu entry's target, then removed (msiexec /x /qn), and the
+# program started from the Start-menu entry's target, a .cry file opened through the
+# association as Explorer opens it, then removed (msiexec /x /qn), and the
 # prefix and its home compared with what they held before: only the user's own folder
 # (VORKA.TQan, with Data and Results) may stay. Wine's msiexec /x says 0 even when it removed
 # nothing, hence the comparison. Runs on the test desktop (tests.sh --installer).
@@ -91,6 +92,49 @@ done
 kill -0 "$started" 2>/dev/null && fail "the installed program did not close when asked"
 wait "$started" || fail "the installed program ended with exit status $?"
 
+# A results file opened as Explorer opens it: the .cry association's open command, read from
+# the registry, with the file's name for %1. (Explorer finds it through ShellExecute and
+# HKEY_CLASSES_ROOT, which on Windows holds the user's own classes too; Wine 8's holds only
+# the machine's, so that its "start FILE" answers "There is no Windows program configured to
+# open this type of file" for a per-user association.) The installed program starts with the
+# About box at once; Enter confirms it and the file opens, and its analysis, saved through the
+# keyboard (Alt+S, A, Enter), is that file's. The file lies outside the prefix and the home,
+# in a folder with spaces and Cyrillic.
+opened=$build/wine-msi-open
+run rm -rf "$opened"
+run mkdir -p "$opened/Результаты мая"
+cry="$opened/Результаты мая/Соколов 3090.cry"
+run cp "$root/samples/Sokolov 3090 - negative lower band (decimal point).cry" "$cry"
+open_command=$(query 'HKCU\Software\Classes\VORKA.TQan.Results\shell\open\command' /ve | sed -n 's/^ *(Default) *REG_SZ *//p')
+[[ $open_command =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the open command '$open_command' is not a program and \"%1\""
+focused() { [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) =~ $1 ]]; }
+waitFocus() {
+    for _ in $(seq 300); do focused "$1" && return 0; sleep 0.1; done
+    fail "no window '$1' with the keyboard after $2 (it is with '$(xdotool getwindowfocus getwindowname 2>/dev/null)')"
+}
+run wine "${BASH_REMATCH[1]}" "$(run winepath -w "$cry")" >/dev/null 2>&1 </dev/null &
+association=$!
+waitFocus '^О программе$' "the .cry file was opened through its association's command"
+main=$(xdotool search --onlyvisible --name '^VORKA.TQ - ' | head -n 1)
+[[ -n $main ]] || fail "the program opened through the association showed no main window"
+pid=$(xdotool getwindowpid "$main")
+xdotool key Return
+waitFocus '^VORKA.TQ - ' "the About box was confirmed"
+xdotool key alt+s a
+waitFocus '^Запись результатов анализа' "Alt+S, A"
+xdotool key Return
+analysis=$user_data/../Results/3090\ TQ.txt
+for _ in $(seq 100); do [[ -s $analysis ]] && break; sleep 0.1; done
+[[ -s $analysis ]] || fail "the analysis of the file opened through the association was not saved as $analysis"
+run wine taskkill /im tqan.exe >/dev/null 2>&1 </dev/null || true
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program opened through the association did not close when asked"
+wait "$association" || fail "the program opened through the association ended with exit status $?"
+run rm -rf "$opened"
+
 run wine msiexec /x "$(run winepath -w "$msi")" /qn >/dev/null 2>&1 </dev/null || fail "msiexec /x ended with $?"
 [[ -d $user_data/../Results ]] || fail "the user's folder with its Results did not stay"
 after=$(snapshot)
@@ -101,4 +145,4 @@ if [[ -n $left ]]; then
     exit 1
 fi
 # The prefix stays for a look until the next run; tests.sh stops its server.
-echo "Installer: installed, started and removed without a trace"
+echo "Installer: installed, started, a .cry file opened through it, removed without a trace"

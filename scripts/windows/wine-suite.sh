@@ -30,6 +30,9 @@ fi
 run wineserver -p
 run wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f >/dev/null 2>&1 </dev/null
 run wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+# The suite's screen is at 96 dpi (100 %); tst_screens sets other resolutions for its probe
+# alone, and a run cut short inside it may have left one in the prefix.
+run wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 </dev/null
 
 cd "$build"
 started=$SECONDS

@@ -1,5 +1,7 @@
 #include "ScreenCapture.h"
 
+#include "DesktopPixels.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -23,12 +25,16 @@ QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
 {
     if (!screenCanBeRead())
         return QImage();
-    const bool x11 = isX11Desktop();
     const qreal scale = window.devicePixelRatio();
     // The device pixel nearest to a logical position, halves upward, as the chart places
     // its picture.
     const auto device = [scale](int logical) { return static_cast<int>(std::floor(logical * scale + 0.5)); };
 
+    if (!isX11Desktop()) {
+        // Windows places the window on any device pixel: copied from there, exactly.
+        return desktopDevicePixels(window, QRect(device(rectangle.x()), device(rectangle.y()),
+                                                 device(rectangle.width()), device(rectangle.height())));
+    }
     QImage copy(device(rectangle.width()), device(rectangle.height()), QImage::Format_RGB32);
     copy.fill(Qt::black);
     QPainter painter(&copy);
@@ -38,11 +44,8 @@ QImage CaptureScreenRect(const QWindow &window, const QRect &rectangle)
         if (part.isEmpty())
             continue;
         // On X11 the copy is taken relative to the window, which the X server places to the
-        // pixel; it still comes from the screen, other windows and frames included. Windows
-        // copies from the desktop.
-        QPixmap grabbed =
-            x11 ? screen->grabWindow(window.winId(), part.x(), part.y(), part.width(), part.height())
-                : screen->grabWindow(0, origin.x() + part.x(), origin.y() + part.y(), part.width(), part.height());
+        // pixel; it still comes from the screen, other windows and frames included.
+        QPixmap grabbed = screen->grabWindow(window.winId(), part.x(), part.y(), part.width(), part.height());
         // Drawn pixel for pixel, not at the size it stands for on the screen.
         grabbed.setDevicePixelRatio(1.0);
         // Placed by the screen pixels of both corners: the part's as the toolkit converts it

@@ -1,8 +1,8 @@
 #pragma once
 
 // The screen's pixels read straight from the X server, through a connection of the test's
-// own, apart from the program's toolkit and its capture: an independent witness of what
-// the screen shows.
+// own, or on Windows from the screen's device context through GDI, apart from the program's
+// toolkit and its capture: an independent witness of what the screen shows.
 
 #include <QImage>
 #include <QRect>
@@ -18,7 +18,7 @@ QImage ofScreen(const QRect &rectangle);
 QPoint windowOrigin(WId window);
 
 // Asks the window manager to keep a window above the others (_NET_WM_STATE_ABOVE), as a
-// user's "always on top"; nothing happens without one.
+// user's "always on top"; nothing happens without one. On Windows the window is made topmost.
 void keepAbove(WId window);
 
 } // namespace ScreenPixels

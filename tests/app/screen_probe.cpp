@@ -89,15 +89,22 @@ private slots:
         QTRY_VERIFY(form.paWork->isVisible());
         QTRY_VERIFY(form.Chart5sec->PlotRect().width() > 0);
 
-        // The maximised window lies on the screen.
+        // The maximised window lies on the screen: its frame, or on Windows, which lays a
+        // maximised window's borders beyond the screen's edges, its client area.
         const QRect available = form.screen()->availableGeometry();
+#ifdef _WIN32
+        const QRect placed = form.geometry();
+#else
+        const QRect placed = form.frameGeometry();
+#endif
         // (At a scale the frame's margins are rounded to whole pixels: one may stand out.)
-        QTRY_VERIFY2(available.adjusted(-1, -1, 1, 1).contains(form.frameGeometry()),
-                     qPrintable(QString("%1x%2 on %3x%4")
-                                    .arg(form.frameGeometry().width())
-                                    .arg(form.frameGeometry().height())
-                                    .arg(available.width())
-                                    .arg(available.height())));
+        QTRY_VERIFY2(available.adjusted(-1, -1, 1, 1).contains(placed), qPrintable(QString("%1x%2 at %3,%4 on %5x%6")
+                                                                                       .arg(placed.width())
+                                                                                       .arg(placed.height())
+                                                                                       .arg(placed.x())
+                                                                                       .arg(placed.y())
+                                                                                       .arg(available.width())
+                                                                                       .arg(available.height())));
         // It scrolls exactly where it is smaller than the design.
         QScrollArea &area = *form.clientArea;
         const QSize viewport = area.viewport()->size();
@@ -124,6 +131,9 @@ private slots:
         area.verticalScrollBar()->setValue(0);
         const QPoint marker(chart->Series5sec().PointPosition(4).x, chart->Series5sec().PointPosition(4).y);
         const qreal scale = form.devicePixelRatio();
+        // The ratio the screen was set up with (QT_SCALE_FACTOR, or Windows' dpi).
+        if (const char *ratio = getenv("TQ_PROBE_RATIO"))
+            QCOMPARE(scale, QByteArray(ratio).toDouble());
         // The X server's pointer is in the screen's own pixels: the marker's middle there.
         const QPointF markerMiddle = (QPointF(chart->mapToGlobal(marker)) + QPointF(0.5, 0.5)) * scale;
         SystemInput::moveTo(markerMiddle.toPoint());
@@ -150,6 +160,72 @@ private slots:
         QTRY_VERIFY2((screen = ScreenPixels::ofScreen(visibleDevice.translated(chartOnScreen))) ==
                          drawn.copy(visibleDevice),
                      qPrintable("the screen is not the chart as drawn: " + where(screen, drawn.copy(visibleDevice))));
+
+        // On the screen, the chart's marks have whole device sizes: every marker shown whole
+        // is one size, its inside ringed by black; the vertical title's hyphen in
+        // "[Mean+/-2SD]", a stroke one logical pixel thin, is there along its length.
+        const auto shownAt = [&](QPoint device) { return screen.pixel(device - visibleDevice.topLeft()); };
+        const int line = std::max(1, chartDevicePixel(1, scale));
+        const int inside = std::max(1, chartDevicePixel(2 * TLineSeries::HorizSize + 1, scale)) - 2 * line;
+        const auto run = [&](QPoint from, QPoint step, QRgb color) {
+            int length = 0;
+            for (QPoint at = from + step; visibleDevice.contains(at) && shownAt(at) == color; at += step)
+                ++length;
+            return length;
+        };
+        int markersShown = 0;
+        for (int i = 0; i < chart->Series5sec().count(); ++i) {
+            const PixelPoint at = chart->Series5sec().PointPosition(i);
+            const QPoint middle(int((at.x + 0.5) * scale), int((at.y + 0.5) * scale));
+            const int reach = inside + 2 * line + 2;
+            if (!visibleDevice.adjusted(reach, reach, -reach, -reach).contains(middle))
+                continue;
+            ++markersShown;
+            const QRgb color = shownAt(middle);
+            QVERIFY(color != qRgb(0, 0, 0));
+            for (const QPoint step : {QPoint(0, 1), QPoint(1, 0)}) {
+                const int before = run(middle, -step, color), after = run(middle, step, color);
+                QVERIFY2(before + 1 + after == inside,
+                         qPrintable(QString("marker %1 is %2 device pixels inside, not %3")
+                                        .arg(i + 1)
+                                        .arg(before + 1 + after)
+                                        .arg(inside)));
+                QCOMPARE(shownAt(middle - step * (before + 1)), qRgb(0, 0, 0));
+                QCOMPARE(shownAt(middle + step * (after + 1)), qRgb(0, 0, 0));
+            }
+        }
+        QVERIFY2(markersShown >= 4, qPrintable(QString::number(markersShown)));
+        {
+            // The caption reads upwards from the plot's bottom, centred along its height, its
+            // glyphs' tops towards the left: the hyphen lies across the rows of the middle
+            // third of its advance, between a third and four fifths of the x-height above the
+            // baseline.
+            const QFontMetricsF metrics(ChartFonts().axisTitle);
+            const QString caption = QString::fromStdString(chart->leftAxisTitleCaption());
+            const qsizetype hyphen = caption.indexOf("-2SD");
+            QVERIFY(hyphen > 0);
+            const PixelRect &plot = chart->layout().plotRect;
+            const qreal start = (plot.height() - metrics.horizontalAdvance(caption)) / 2 +
+                                metrics.horizontalAdvance(caption.left(hyphen));
+            const qreal length = metrics.horizontalAdvance(QStringLiteral("-"));
+            const qreal baseline = chart->layout().leftTitleLeft + metrics.ascent();
+            const int left = int(std::ceil((baseline - 0.8 * metrics.xHeight()) * scale));
+            const int right = int(std::floor((baseline - 0.3 * metrics.xHeight()) * scale));
+            const int top = int(std::ceil((plot.bottom - start - 2 * length / 3) * scale));
+            const int bottom = int(std::floor((plot.bottom - start - length / 3) * scale));
+            QVERIFY(visibleDevice.contains(QRect(QPoint(left, top), QPoint(right, bottom))));
+            QVERIFY(bottom >= top);
+            for (int y = top; y <= bottom; ++y) {
+                bool ink = false;
+                for (int x = left; x <= right; ++x)
+                    ink = ink || qGray(shownAt(QPoint(x, y))) < 128;
+                QVERIFY2(ink, qPrintable(QString("no hyphen in \"%1\" at device row %2 of the chart, columns %3-%4")
+                                             .arg(caption)
+                                             .arg(y)
+                                             .arg(left)
+                                             .arg(right)));
+            }
+        }
 
         // Scrolled as far as it goes, the saved GIF is still the whole chart, as drawn. (The
         // pointer leaves the chart first, over the menu bar, so that the axis title stays.)

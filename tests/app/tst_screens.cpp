@@ -1,13 +1,62 @@
 // The program on the screens its users have: a netbook, a laptop at 125 %, a large screen
-// at 200 %. For each, a virtual X server of that size (with a window manager when the test
-// itself runs under one) and the probe run on it at that scale.
+// at 200 %. On X11, for each a virtual X server of that size (with a window manager when the
+// test itself runs under one) and the probe run on it at that scale; on Windows, the
+// system's resolution set to that scale's dpi (120, 144, 192) as the display settings set it,
+// and the probe started on the suite's screen.
 
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+// The system's resolution, HKCU\Control Panel\Desktop\LogPixels, as Windows' display
+// settings write it and each program reads it as it starts; given back as it was when the
+// object ends.
+class SystemResolution
+{
+public:
+    explicit SystemResolution(DWORD dpi)
+    {
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                              KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key, nullptr) != ERROR_SUCCESS) {
+            m_key = nullptr;
+            return;
+        }
+        DWORD size = sizeof(m_before);
+        DWORD type = 0;
+        m_had = ::RegQueryValueExW(m_key, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE *>(&m_before), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD;
+        m_set = ::RegSetValueExW(m_key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dpi),
+                                 sizeof(dpi)) == ERROR_SUCCESS;
+    }
+    ~SystemResolution()
+    {
+        if (m_key == nullptr)
+            return;
+        if (m_had)
+            ::RegSetValueExW(m_key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&m_before),
+                             sizeof(m_before));
+        else
+            ::RegDeleteValueW(m_key, L"LogPixels");
+        ::RegCloseKey(m_key);
+    }
+    bool set() const { return m_set; }
+
+private:
+    HKEY m_key = nullptr;
+    DWORD m_before = 0;
+    bool m_had = false;
+    bool m_set = false;
+};
+#else
 
 bool windowManagerRuns()
 {
@@ -15,6 +64,7 @@ bool windowManagerRuns()
     xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
     return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
 }
+#endif
 
 // A process ended with the object.
 struct Child
@@ -45,6 +95,14 @@ private slots:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("scale");
         QTest::addColumn<bool>("scrolled");
+#ifdef _WIN32
+        // The suite's one screen, at Windows' resolutions of 125, 150 and 200 %.
+        for (const char *scale : {"1.25", "1.5", "2"})
+            QTest::addRow("1280 x 1024 at %d dpi", int(QByteArray(scale).toDouble() * 96))
+                << "1280x1024" << scale << false;
+        QTest::newRow("1280 x 1024 at 144 dpi, scrolled") << "1280x1024"
+                                                          << "1.5" << true;
+#else
         for (const char *scale : {"1", "1.25", "1.5", "2", "2.5"})
             QTest::addRow("1280 x 1024 as designed, scale %s", scale) << "1280x1024" << scale << false;
         QTest::newRow("netbook 1024 x 600") << "1024x600"
@@ -57,6 +115,7 @@ private slots:
                                              << "1.5" << false;
         QTest::newRow("1920 x 1080 at 200 %, scrolled") << "1920x1080"
                                                         << "2" << true;
+#endif
     }
 
     void screens()
@@ -65,13 +124,19 @@ private slots:
         QFETCH(QString, scale);
         QFETCH(bool, scrolled);
         static QMap<QString, QByteArray> designed; // the GIF of the designed screen, by scale
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef _WIN32
+        // The suite's screen is the size asked for; the probe reads the resolution as it starts.
+        QCOMPARE(QString("%1x%2").arg(::GetSystemMetrics(SM_CXSCREEN)).arg(::GetSystemMetrics(SM_CYSCREEN)), size);
+        SystemResolution resolution(DWORD(scale.toDouble() * 96));
+        QVERIFY(resolution.set());
+#else
         Child server;
         server.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
         QVERIFY(server.process.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return server.process.canReadLine(); }, 20000));
         const QString display = ":" + QString::fromLatin1(server.process.readLine()).trimmed();
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
         Child manager;
         if (windowManagerRuns()) {
@@ -102,8 +167,11 @@ private slots:
                      ("xprop: " + said + "\nopenbox: " + log + manager.process.readAll()).constData());
         }
 
-        QProcess probe;
         environment.insert("QT_SCALE_FACTOR", scale);
+#endif
+        QProcess probe;
+        // The ratio the probe's window must have on that screen.
+        environment.insert("TQ_PROBE_RATIO", scale);
         if (scrolled)
             environment.insert("TQ_PROBE_SCROLLED", "1");
         QTemporaryDir kept;
@@ -114,12 +182,18 @@ private slots:
         QVERIFY(probe.waitForStarted());
         QVERIFY(probe.waitForFinished(240000));
         const QByteArray output = probe.readAll();
-        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, output.constData());
+        const bool passed = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        // The probe's whole output, which a failure message would cut.
+        if (!passed)
+            qWarning().noquote() << output;
+        QVERIFY2(passed, "the probe failed (its output above)");
         QFile gif(kept.filePath("chart.gif"));
         QVERIFY(gif.open(QIODevice::ReadOnly));
         const QByteArray bytes = gif.readAll();
-        if (size == "1280x1024")
+        if (size == "1280x1024" && !scrolled) {
             designed[scale] = bytes;
+            return;
+        }
         QVERIFY2(designed.contains(scale), "the designed screen's row at this scale runs first");
         QVERIFY2(bytes == designed[scale], "the GIF differs from the one the designed screen saves");
     }
