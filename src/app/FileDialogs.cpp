@@ -91,9 +91,14 @@ FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) 
 #ifdef Q_OS_WIN
     setProxyModel(new FilterProxy(parsed, this));
 #else
-    // Linux keeps names as bytes, and the toolkit lists only those that are UTF-8.
-    setProxyModel(new ForeignNamesProxy(new FilterProxy(parsed, nullptr), parsed, this));
-    listForeignNames();
+    // Linux keeps names as bytes, and the toolkit lists only those that are UTF-8. A save
+    // would write a new file of the UTF-8 name, not the one listed: only opening lists them.
+    if (mode == AcceptOpen) {
+        setProxyModel(new ForeignNamesProxy(new FilterProxy(parsed, nullptr), parsed, this));
+        listForeignNames();
+    } else {
+        setProxyModel(new FilterProxy(parsed, this));
+    }
 #endif
     setNameFilter(parsed.label);
     // Qt would read the label's parentheses as its own patterns; the proxy filters instead.

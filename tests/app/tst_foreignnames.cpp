@@ -63,6 +63,19 @@ QStringList listedOnceThere(QFileDialog *dialog, const QString &name)
     return listed;
 }
 
+// Chooses the file in the dialog's list with the pointer, as a user does; the name field
+// then names it.
+void chooseInList(QFileDialog *dialog, int row)
+{
+    auto *view = dialog->findChild<QAbstractItemView *>("treeView");
+    const QModelIndex item = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(item);
+    SystemInput::moveTo(view->viewport()->mapToGlobal(view->visualRect(item).center()));
+    SystemInput::click();
+    QTRY_VERIFY(view->hasFocus());
+    QTRY_COMPARE(dialog->findChild<QLineEdit *>("fileNameEdit")->text(), item.data().toString());
+}
+
 void checkPointSampleShown(TForm1 &form)
 {
     QTRY_VERIFY(form.paWork->isVisible());
@@ -118,13 +131,7 @@ private slots:
                 QTRY_VERIFY(!popup->isVisible());
                 QTRY_COMPARE(field->text(), ForeignName);
             } else {
-                const QModelIndex item = view->model()->index(row, 0, root);
-                view->scrollTo(item);
-                const QRect place = view->visualRect(item);
-                SystemInput::moveTo(view->viewport()->mapToGlobal(place.center()));
-                SystemInput::click();
-                QTRY_VERIFY(view->hasFocus());
-                QTRY_COMPARE(field->text(), ForeignName);
+                chooseInList(dialog, row);
             }
             fieldAfterChoice = field->text();
             SystemInput::key("Return");
@@ -137,7 +144,8 @@ private slots:
     }
 
     // A UTF-8 «Z Иванов Иван.txt» beside the Windows-1251 one: both are listed, and the name,
-    // which cannot tell them apart, opens neither.
+    // which cannot tell them apart, opens neither (here the UTF-8 one, which the toolkit lists
+    // first, chosen in the list).
     void twoNamesReadAlikeAreRefused()
     {
         TestProgram program;
@@ -149,10 +157,10 @@ private slots:
         QStringList listed;
         auto seen = catchMessageBox();
         chooseData(program, [&](QFileDialog *dialog) {
-            listed = listedOnceThere(dialog, ForeignName);
             QTRY_VERIFY(listedOnceThere(dialog, ForeignName).count(ForeignName) == 2);
             listed = listedOnceThere(dialog, ForeignName);
-            typeIntoFileDialog(dialog, ForeignName);
+            chooseInList(dialog, int(listed.indexOf(ForeignName)));
+            SystemInput::key("Return");
         });
         QTRY_VERIFY(seen->seen);
         QCOMPARE(listed.count(ForeignName), 2);
