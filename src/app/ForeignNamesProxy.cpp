@@ -4,9 +4,9 @@
 
 #include <QAbstractFileIconProvider>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLocale>
+#include <QMimeDatabase>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -324,9 +324,12 @@ QVariant ForeignNamesProxy::data(const QModelIndex &index, int role) const
             return QVariant(Qt::AlignTrailing | Qt::AlignVCenter);
         break;
     case 2:
-        // The type by the name, as the model finds it for the other files.
-        if (role == Qt::DisplayRole && icons != nullptr)
-            return icons->type(QFileInfo(path));
+        // The type by the name's ending: the toolkit's icon provider names a path that it
+        // cannot find "Unknown".
+        if (role == Qt::DisplayRole) {
+            const QMimeType type = QMimeDatabase().mimeTypeForFile(file.name, QMimeDatabase::MatchExtension);
+            return type.comment().isEmpty() ? type.name() : type.comment();
+        }
         break;
     case 3:
         if (role == Qt::DisplayRole)

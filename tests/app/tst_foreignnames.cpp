@@ -112,13 +112,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(program.dataFile(QString::fromLocal8Bit(ForeignBytes.c_str()))));
 
         QStringList listed;
-        QString size, fieldAfterChoice;
+        QString size, type, sampleSize, sampleType, fieldAfterChoice;
         chooseData(program, [&](QFileDialog *dialog) {
             listed = listedOnceThere(dialog, ForeignName);
             auto *view = dialog->findChild<QAbstractItemView *>("treeView");
             const QModelIndex root = view->rootIndex();
             const int row = int(listed.indexOf(ForeignName));
             size = view->model()->index(row, 1, root).data().toString();
+            type = view->model()->index(row, 2, root).data().toString();
+            const int sample = int(listed.indexOf(PointSample));
+            // The toolkit fills in a file's details after its name.
+            QTRY_VERIFY(!view->model()->index(sample, 2, root).data().toString().isEmpty());
+            sampleSize = view->model()->index(sample, 1, root).data().toString();
+            sampleType = view->model()->index(sample, 2, root).data().toString();
             auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
             if (typed) {
                 typeFileName(dialog, "Z ");
@@ -139,7 +145,10 @@ private slots:
         checkPointSampleShown(*program.form);
         QVERIFY2(listed.count(ForeignName) == 1, qPrintable(listed.join(", ")));
         QVERIFY(listed.contains(PointSample));
-        QVERIFY(!size.isEmpty());
+        // Its size and type as the toolkit gives them for the sample it is a copy of.
+        QVERIFY(!sampleSize.isEmpty() && !sampleType.isEmpty());
+        QCOMPARE(size, sampleSize);
+        QCOMPARE(type, sampleType);
         QCOMPARE(fieldAfterChoice, ForeignName);
     }
 
