@@ -21,7 +21,6 @@
 #include "ForeignNamesProxy.h"
 
 #include <QKeyEvent>
-#include <QTreeView>
 #endif
 
 FileFilter FileFilter::parse(const QString &filter)
