@@ -16,6 +16,9 @@ foreach(size 16 22 24 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/tqan.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+# Any other size: the same picture as rectangles, drawn square-edged, pixel for pixel.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/scalable/tqan.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_PACKAGE_NAME tqan)
 set(CPACK_PACKAGE_VENDOR VORKA)

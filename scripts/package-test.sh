@@ -54,7 +54,9 @@ for size in 16 22 24 32 48 64 128 256; do
     icon=/usr/share/icons/hicolor/${size}x${size}/apps/tqan.png
     file -b "$icon" 2>/dev/null | grep -q "^PNG image data, $size x $size," || fail "no $size px icon"
 done
-pass "icons 16-256 px"
+file -b /usr/share/icons/hicolor/scalable/apps/tqan.svg 2>/dev/null | grep -q "^SVG Scalable Vector Graphics image" ||
+    fail "no scalable icon"
+pass "icons 16-256 px and scalable"
 
 # The databases the triggers brought up to date.
 [[ -f /usr/share/mime/$type.xml ]] || fail "the MIME database does not know $type"

@@ -1,5 +1,7 @@
 #include "CommandLineText.h"
 
+#include "FileNameBytes.h"
+
 #include <cstdio>
 
 void showCommandLineText(int, char *[], const QString &text, bool error)
@@ -8,4 +10,12 @@ void showCommandLineText(int, char *[], const QString &text, bool error)
     std::FILE *stream = error ? stderr : stdout;
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+QStringList startArguments(int argc, char *argv[])
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromStdString(readablePath(argv[i]));
+    return words;
 }

@@ -13,3 +13,5 @@ void showCommandLineText(int argc, char *argv[], const QString &text, bool error
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+QStringList startArguments(int, char *[]) { return QApplication::arguments().mid(1); }

@@ -17,6 +17,12 @@
 
 #include <climits>
 
+#ifndef Q_OS_WIN
+#include "ForeignNamesProxy.h"
+
+#include <QKeyEvent>
+#endif
+
 FileFilter FileFilter::parse(const QString &filter)
 {
     const qsizetype bar = filter.indexOf(u'|');
@@ -39,10 +45,16 @@ bool FileFilter::matches(const QString &fileName) const
 
 namespace {
 
-class FilterProxy : public QSortFilterProxyModel
+#ifdef Q_OS_WIN
+using FilterBase = QSortFilterProxyModel;
+#else
+using FilterBase = FileListFilter;
+#endif
+
+class FilterProxy : public FilterBase
 {
 public:
-    FilterProxy(FileFilter filter, QObject *parent) : QSortFilterProxyModel(parent), m_filter(std::move(filter)) {}
+    FilterProxy(FileFilter filter, QObject *parent) : FilterBase(parent), m_filter(std::move(filter)) {}
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
@@ -75,7 +87,18 @@ FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) 
     setOption(QFileDialog::DontConfirmOverwrite);
 
     const FileFilter parsed = FileFilter::parse(filter);
+#ifdef Q_OS_WIN
     setProxyModel(new FilterProxy(parsed, this));
+#else
+    // Linux keeps names as bytes, and the toolkit lists only those that are UTF-8. A save
+    // would write a new file of the UTF-8 name, not the one listed: only opening lists them.
+    if (mode == AcceptOpen) {
+        setProxyModel(new ForeignNamesProxy(new FilterProxy(parsed, nullptr), parsed, this));
+        listForeignNames();
+    } else {
+        setProxyModel(new FilterProxy(parsed, this));
+    }
+#endif
     setNameFilter(parsed.label);
     // Qt would read the label's parentheses as its own patterns; the proxy filters instead.
     if (auto *files = qobject_cast<QFileSystemModel *>(proxyModel()->sourceModel()))
@@ -89,8 +112,59 @@ FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) 
     }
 }
 
+#ifndef Q_OS_WIN
+void FileDialog::listForeignNames()
+{
+    const auto *names = qobject_cast<const ForeignNamesProxy *>(proxyModel());
+    const QList<QAbstractItemView *> views{findChild<QAbstractItemView *>(QStringLiteral("listView")),
+                                           findChild<QAbstractItemView *>(QStringLiteral("treeView"))};
+    if (names == nullptr || views.contains(nullptr))
+        return;
+    for (QAbstractItemView *view : views) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    // Qt's dialog takes a file that its model does not know for a folder: it leaves the name
+    // field as it was. A chosen file of a foreign name is named there as the others are.
+    connect(views.front()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, names, views] {
+        const QModelIndexList rows = views.front()->selectionModel()->selectedRows();
+        QLineEdit *field = nameField();
+        if (rows.size() == 1 && names->isForeign(rows.front()) && field != nullptr && !field->hasFocus())
+            field->setText(rows.front().data().toString());
+    });
+}
+
+bool FileDialog::opensForeignName(QObject *watched, QEvent *event)
+{
+    const auto *names = qobject_cast<const ForeignNamesProxy *>(proxyModel());
+    if (names == nullptr)
+        return false;
+    // Qt's dialog would enter a file that its model does not know as a folder, and show
+    // «Компьютер»: Enter and a double click on a file of a foreign name open it instead.
+    QModelIndex target;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (view != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter))
+            target = view->currentIndex();
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        auto *view = watched->parent() != nullptr ? qobject_cast<QAbstractItemView *>(watched->parent()) : nullptr;
+        if (view != nullptr && view->viewport() == watched)
+            target = view->indexAt(static_cast<const QMouseEvent *>(event)->position().toPoint());
+    }
+    if (!names->isForeign(target))
+        return false;
+    accept();
+    return true;
+}
+#endif
+
 bool FileDialog::eventFilter(QObject *watched, QEvent *event)
 {
+#ifndef Q_OS_WIN
+    if (opensForeignName(watched, event))
+        return true;
+#endif
     // While the name completion's list is open it takes every press; Qt's completer closes
     // it on a press elsewhere and drops that press, so a click on «Открыть» would only close
     // the list. The press goes on to the part of this dialog it was aimed at, and so does the

@@ -62,6 +62,12 @@ protected:
 
 private:
     static void forwardMouseEvent(const QMouseEvent &event, QWidget &receiver);
+#ifndef Q_OS_WIN
+    // Files whose names are not UTF-8 (ForeignNamesProxy.h): named in the name field when
+    // chosen, opened by Enter and a double click.
+    void listForeignNames();
+    bool opensForeignName(QObject *watched, QEvent *event);
+#endif
 
     bool m_confirmOverwrite = true;
     QString m_programFolder;

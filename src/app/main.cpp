@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "CommandLineText.h"
 #include "KLan.h"
 #include "MessageBoxes.h"
 #include "ProgramDataFolder.h"
@@ -20,8 +21,7 @@ int main(int argc, char *argv[])
     form.activateWindow();
     if (!folder.message.isEmpty())
         showWarning(&form, ProgramTitle, folder.message);
-    // The toolkit has taken its own options out and decoded the names as the platform gives
-    // them (UTF-16 on Windows).
-    form.openAtStart(CommandLine::parse(QApplication::arguments().mid(1)).files);
+    // The toolkit has taken its own options out of argc and argv.
+    form.openAtStart(CommandLine::parse(startArguments(argc, argv)).files);
     return QApplication::exec();
 }

@@ -19,7 +19,9 @@ class DenyWritersFile
 {
 public:
     // Throws UserError "Cannot open file <name>": not there, not a regular file (folders,
-    // pipes, devices), no access, or open for writing elsewhere.
+    // pipes, devices), no access, or open for writing elsewhere. On Linux a name along the
+    // path may be the readable form of a name that is not UTF-8 (FileNameBytes.h); one that
+    // several files of its folder read as is refused with a message that says so.
     explicit DenyWritersFile(const std::filesystem::path &fileName);
     ~DenyWritersFile();
     DenyWritersFile(const DenyWritersFile &) = delete;

@@ -1,5 +1,6 @@
 #include "DenyWritersFile.h"
 
+#include "FileNameBytes.h"
 #include "ReplaceFile.h"
 #include "UserError.h"
 
@@ -10,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,50 @@ bool keepWritersOut(int fd, const struct stat &file)
     return !writeLocked(fd) && !visibleWriter(file);
 }
 
+std::vector<std::string> folderEntries(const std::string &folder)
+{
+    std::vector<std::string> entries;
+    DIR *listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return entries;
+    while (const dirent *entry = ::readdir(listing))
+        entries.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return entries;
+}
+
+// The bytes of the file that a path from the windows stands for. The windows know a name that
+// is not UTF-8 only by its readable form (FileNameBytes.h): each name along the path that is
+// not plain ASCII is looked up in its folder, and a name that several entries there read as
+// is refused, never guessed. A name found nowhere stays as it is, for the open to fail on.
+std::string nameOnDisk(const std::string &path)
+{
+    std::string onDisk;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(start, end - start);
+        const bool ascii =
+            std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            onDisk += name;
+        } else {
+            const std::vector<std::string> found = entriesReadAs(folderEntries(onDisk), name);
+            if (found.size() > 1)
+                throw UserError("Файл " + path + " не открыт: так называются несколько файлов этой папки, " +
+                                "их имена записаны в разных кодировках. Переименуйте один из них");
+            onDisk += found.empty() ? name : found.front();
+        }
+        if (end == path.size())
+            break;
+        onDisk += '/';
+        start = end + 1;
+    }
+    return onDisk;
+}
+
 } // namespace
 
 DenyWritersFile::DenyWritersFile(const std::filesystem::path &fileName)
@@ -84,10 +131,11 @@ DenyWritersFile::DenyWritersFile(const std::filesystem::path &fileName)
 {
     // The type is checked before opening, so that opening a pipe or a device never acts on
     // it, and checked again on the descriptor, so that what is read is what was checked.
+    const std::string onDisk = nameOnDisk(fileName.native());
     struct stat named = {};
-    if (::stat(fileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+    if (::stat(onDisk.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         throw UserError(m_cannotOpen);
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(onDisk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw UserError(m_cannotOpen);
     m_handle = fd;

@@ -1,15 +1,34 @@
+#include "Cp1251.h"
 #include "FileWriters.h"
 #include "ReadingTestSupport.h"
 
 #include <QTemporaryDir>
+
+#include <fcntl.h>
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Reading a results file where Linux differs: pipes and devices, symbolic links, and the
-// read lease that another user's file does not give.
+namespace {
+
+// A file of any name's bytes, which the toolkit's own files cannot make.
+void writeNamed(const std::string &name, const std::string &bytes)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+const std::string IvanovUtf8 = "Иванов.txt", IvanovCp1251 = "\xC8\xE2\xE0\xED\xEE\xE2.txt";
+const std::string DataCp1251 = "\xC4\xE0\xED\xED\xFB\xE5";
+
+} // namespace
+
+// Reading a results file where Linux differs: pipes and devices, symbolic links, the read
+// lease that another user's file does not give, and names that are not UTF-8.
 class TestReadResultsFilePosix : public QObject
 {
     Q_OBJECT
@@ -39,6 +58,69 @@ private slots:
         const std::string pipeLink = base + "/pipe-link.txt";
         QCOMPARE(::symlink(fifo.c_str(), pipeLink.c_str()), 0);
         QCOMPARE(openFailure(pipeLink), QString::fromStdString("Cannot open file " + pipeLink));
+    }
+
+    // A name that is not UTF-8 (Windows-1251 bytes from an archive) is asked for by the name
+    // the windows show, its Windows-1251 reading; the file read is the one whose bytes those
+    // are, and a name that two files of the folder read as is refused.
+    void namesInOtherEncodings_data()
+    {
+        QTest::addColumn<QByteArrayList>("files");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("failure");
+        const auto raw = [](const std::string &name) { return QByteArray::fromStdString(name); };
+        const QString ambiguous = QStringLiteral("Файл %1 не открыт: так называются несколько файлов этой папки, их "
+                                                 "имена записаны в разных кодировках. Переименуйте один из них");
+        QTest::newRow("UTF-8 name") << QByteArrayList{raw(IvanovUtf8)} << "Иванов.txt" << raw(IvanovUtf8) << QString();
+        QTest::newRow("Windows-1251 name by its reading")
+            << QByteArrayList{raw(IvanovCp1251), "a.txt"} << "Иванов.txt" << raw(IvanovCp1251) << QString();
+        QTest::newRow("Windows-1251 name by its bytes")
+            << QByteArrayList{raw(IvanovCp1251)} << QString::fromLatin1(raw(IvanovCp1251)) << raw(IvanovCp1251)
+            << QString();
+        QTest::newRow("Windows-1251 beside UTF-8")
+            << QByteArrayList{raw(IvanovCp1251), "Петров.txt"} << "Петров.txt" << QByteArray("Петров.txt") << QString();
+        QTest::newRow("Windows-1251 folder and name")
+            << QByteArrayList{raw(DataCp1251 + "/" + IvanovCp1251)} << "Данные/Иванов.txt"
+            << raw(DataCp1251 + "/" + IvanovCp1251) << QString();
+        QTest::newRow("two names read alike")
+            << QByteArrayList{raw(IvanovUtf8), raw(IvanovCp1251)} << "Иванов.txt" << QByteArray() << ambiguous;
+        QTest::newRow("a UTF-8 name is not read as Windows-1251")
+            << QByteArrayList{raw(IvanovUtf8)} << QString::fromStdString(cp1251ToUtf8(IvanovUtf8)) << QByteArray()
+            << "Cannot open file %1";
+        QTest::newRow("missing") << QByteArrayList{raw(IvanovCp1251)} << "Сидоров.txt" << QByteArray()
+                                 << "Cannot open file %1";
+    }
+
+    void namesInOtherEncodings()
+    {
+        QFETCH(QByteArrayList, files);
+        QFETCH(QString, asked);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        const std::string base = dir.path().toStdString() + "/";
+        // The toolkit's removal of the folder leaves the names it cannot list behind.
+        const auto removeFiles = qScopeGuard([&] {
+            for (const QByteArray &file : files) {
+                ::unlink((base + file.toStdString()).c_str());
+                if (const qsizetype slash = file.indexOf('/'); slash > 0)
+                    ::rmdir((base + file.left(slash).toStdString()).c_str());
+            }
+        });
+        for (const QByteArray &file : files) {
+            if (const qsizetype slash = file.indexOf('/'); slash > 0)
+                QCOMPARE(::mkdir((base + file.left(slash).toStdString()).c_str(), 0755), 0);
+            // Each file holds its own name's bytes, which tell which one was read.
+            writeNamed(base + file.toStdString(), file.toStdString());
+        }
+        // A name given by its bytes goes in as bytes; the others as the windows give them.
+        const std::string path = base + (asked.startsWith(u'\xC8') ? asked.toLatin1() : asked.toUtf8()).toStdString();
+        if (failure.isEmpty()) {
+            QCOMPARE(QByteArray::fromStdString(readResultsFile(path)), text);
+        } else {
+            QCOMPARE(openFailure(path), failure.arg(QString::fromStdString(path)));
+        }
     }
 
     // A file of another user gives no lease; a writer that this user can see still keeps it out.
