@@ -83,7 +83,19 @@ if [[ $wm -eq 1 ]]; then
         fi
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        # Why: whether it is still starting or has ended, and what it and the X server said.
+        if kill -0 "${children[-1]}" 2>/dev/null; then
+            echo "openbox did not start: still not announced on $DISPLAY after 10 s" >&2
+        else
+            status=0
+            wait "${children[-1]}" || status=$?
+            echo "openbox did not start: it ended with exit status $status on $DISPLAY" >&2
+        fi
+        sed 's/^/  openbox: /' "$config/openbox.log" >&2
+        [[ $xvfb -eq 1 ]] && sed 's/^/  Xvfb: /' "$server/Xvfb.log" >&2
+        exit 1
+    fi
 fi
 
 if [[ -n "$weston" ]]; then
