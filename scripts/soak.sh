@@ -57,6 +57,12 @@ for run_number in $(seq "$count"); do
     started=$SECONDS
     status=0
     export TQAN_FAILURE_SHOTS=$logs/run-$run_number-shots
+    # Run as root, the Windows tests run as a user of their own (scripts/windows/tests.sh),
+    # who may not write into this root's folder: the folder is made for any user.
+    if [[ $stage == windows ]]; then
+        mkdir -p "$TQAN_FAILURE_SHOTS"
+        chmod 1777 "$TQAN_FAILURE_SHOTS"
+    fi
     (cd "$dir" && eval "${run[$stage]}") >"$log" 2>&1 || status=$?
     took=$((SECONDS - started))
     if [[ $status -eq 0 ]]; then

@@ -53,20 +53,37 @@ cleanup() {
 trap cleanup EXIT
 
 if [[ $xvfb -eq 1 ]]; then
-    # The server picks a free display itself and names it when it is ready: no two servers
-    # started at once can pick the same one.
+    # A display is taken as every X server takes it, by making its lock file at once: a
+    # server started at the same moment for the same display (another xvfb-run -a, weston's
+    # Xwayland) fails to, and the next display is tried. (Told to pick a display itself,
+    # Xvfb makes no lock file: another server, picking by the lock files, took the same
+    # display and replaced its socket, and openbox found no server there.)
     server=$(mktemp -d)
     folders+=("$server")
-    mkfifo "$server/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$server/display" >"$server/Xvfb.log" 2>&1 &
-    children+=("$!")
-    read -r -t 30 number <"$server/display" || { echo "Xvfb did not start:" >&2; cat "$server/Xvfb.log" >&2; exit 1; }
-    # Told to name its display, Xvfb writes no lock file; without one, a server that picks
-    # its display by the lock files (xvfb-run -a, weston's Xwayland) takes the same one and
-    # removes this one's socket. The lock file as X servers write it, while this one runs.
-    if (set -o noclobber && printf '%10d\n' "${children[-1]}" >"/tmp/.X$number-lock") 2>/dev/null; then
-        folders+=("/tmp/.X$number-lock")
-    fi
+    number=
+    for candidate in $(seq 10 199); do
+        [[ -e /tmp/.X$candidate-lock || -e /tmp/.X11-unix/X$candidate ]] && continue
+        Xvfb ":$candidate" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$server/Xvfb.log" 2>&1 &
+        pid=$!
+        # Ready once the lock file names it and the display answers (a server that failed to
+        # make the lock file ends before it listens).
+        for _ in $(seq 300); do
+            kill -0 "$pid" 2>/dev/null || break
+            if [[ $(tr -d ' ' 2>/dev/null <"/tmp/.X$candidate-lock") == "$pid" ]] &&
+                xprop -display ":$candidate" -root >/dev/null 2>&1; then
+                number=$candidate
+                break
+            fi
+            sleep 0.1
+        done
+        if [[ -n $number ]]; then
+            children+=("$pid")
+            break
+        fi
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    [[ -n $number ]] || { echo "Xvfb did not start:" >&2; cat "$server/Xvfb.log" >&2; exit 1; }
     export DISPLAY=:$number
 fi
 
@@ -83,7 +100,19 @@ if [[ $wm -eq 1 ]]; then
         fi
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        # Why: whether it is still starting or has ended, and what it and the X server said.
+        if kill -0 "${children[-1]}" 2>/dev/null; then
+            echo "openbox did not start: still not announced on $DISPLAY after 10 s" >&2
+        else
+            status=0
+            wait "${children[-1]}" || status=$?
+            echo "openbox did not start: it ended with exit status $status on $DISPLAY" >&2
+        fi
+        sed 's/^/  openbox: /' "$config/openbox.log" >&2
+        [[ $xvfb -eq 1 ]] && sed 's/^/  Xvfb: /' "$server/Xvfb.log" >&2
+        exit 1
+    fi
 fi
 
 if [[ -n "$weston" ]]; then

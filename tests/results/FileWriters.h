@@ -26,7 +26,10 @@ private:
 };
 
 // Opens and closes a file for writing again and again, as another program would, from its
-// making until it goes.
+// making until it goes. Left to the scheduler alone, a busy machine may run the writer
+// between the reader's attempts only, or not at all while they last: every other open is
+// therefore held until one whole attempt of the reader has fallen within it, so that the
+// reader surely meets an open writer; the opens in between race with the reads freely.
 class RepeatedWriter
 {
 public:
@@ -36,6 +39,10 @@ public:
     RepeatedWriter &operator=(const RepeatedWriter &) = delete;
 
     bool running() const;
+    // The reader tells each of its attempts to read the file once it has ended.
+    void attemptEnded();
+    // How many of the held opens a whole attempt has fallen within so far.
+    unsigned heldThroughAnAttempt() const;
 
     struct State;
 

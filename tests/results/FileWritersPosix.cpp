@@ -1,7 +1,11 @@
 #include "FileWriters.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <new>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,18 +60,40 @@ HeldWriter::~HeldWriter()
 
 bool HeldWriter::holding() const { return m_state->process > 0; }
 
+// The counts both processes see, in memory they share.
+struct RepeatedWriterCounts
+{
+    std::atomic<unsigned> attempts = 0;
+    std::atomic<unsigned> held = 0;
+};
+
 struct RepeatedWriter::State
 {
     pid_t process = -1;
+    RepeatedWriterCounts *counts = nullptr;
 };
 
 RepeatedWriter::RepeatedWriter(const std::string &fileName) : m_state(std::make_unique<State>())
 {
+    void *shared =
+        ::mmap(nullptr, sizeof(RepeatedWriterCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return;
+    RepeatedWriterCounts *counts = m_state->counts = new (shared) RepeatedWriterCounts;
     const pid_t child = ::fork();
     if (child == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (;;)
-            ::close(::open(fileName.c_str(), O_WRONLY));
+        for (bool hold = true;; hold = !hold) {
+            const int fd = ::open(fileName.c_str(), O_WRONLY);
+            if (fd >= 0 && hold) {
+                // An attempt that ends after the next one has ended began after this open.
+                const unsigned before = counts->attempts;
+                while (counts->attempts < before + 2)
+                    ::sched_yield();
+                ++counts->held;
+            }
+            ::close(fd);
+        }
     }
     m_state->process = child;
 }
@@ -76,6 +102,12 @@ RepeatedWriter::~RepeatedWriter()
 {
     if (m_state->process > 0)
         endProcess(m_state->process);
+    if (m_state->counts != nullptr)
+        ::munmap(m_state->counts, sizeof(RepeatedWriterCounts));
 }
 
 bool RepeatedWriter::running() const { return m_state->process > 0; }
+
+void RepeatedWriter::attemptEnded() { ++m_state->counts->attempts; }
+
+unsigned RepeatedWriter::heldThroughAnAttempt() const { return m_state->counts->held; }

@@ -42,15 +42,26 @@ bool HeldWriter::holding() const { return m_state->handle != INVALID_HANDLE_VALU
 struct RepeatedWriter::State
 {
     std::atomic<bool> done = false;
+    std::atomic<unsigned> attempts = 0;
+    std::atomic<unsigned> held = 0;
     std::thread writer;
 };
 
 RepeatedWriter::RepeatedWriter(const std::string &fileName) : m_state(std::make_unique<State>())
 {
     m_state->writer = std::thread([state = m_state.get(), fileName] {
-        while (!state->done) {
-            if (const HANDLE handle = openForWriting(fileName); handle != INVALID_HANDLE_VALUE)
-                ::CloseHandle(handle);
+        for (bool hold = true; !state->done; hold = !hold) {
+            const HANDLE handle = openForWriting(fileName);
+            if (handle == INVALID_HANDLE_VALUE)
+                continue;
+            if (hold) {
+                // An attempt that ends after the next one has ended began after this open.
+                const unsigned before = state->attempts;
+                while (state->attempts < before + 2 && !state->done)
+                    std::this_thread::yield();
+                ++state->held;
+            }
+            ::CloseHandle(handle);
         }
     });
 }
@@ -62,3 +73,7 @@ RepeatedWriter::~RepeatedWriter()
 }
 
 bool RepeatedWriter::running() const { return m_state->writer.joinable(); }
+
+void RepeatedWriter::attemptEnded() { ++m_state->attempts; }
+
+unsigned RepeatedWriter::heldThroughAnAttempt() const { return m_state->held; }

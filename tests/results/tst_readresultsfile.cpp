@@ -72,9 +72,10 @@ private slots:
         writeBytes(name, text);
         int read = 0, refused = 0;
         {
-            const RepeatedWriter writer(name);
+            RepeatedWriter writer(name);
             QVERIFY(writer.running());
-            for (int i = 0; i < 1000; ++i) {
+            // At least a thousand attempts, and on until the writer has been met while open.
+            for (int i = 0; i < 1000 || writer.heldThroughAnAttempt() == 0; ++i) {
                 std::string got;
                 const QString message = errorMessage([&] { got = readResultsFile(name); });
                 if (message.isEmpty()) {
@@ -84,9 +85,10 @@ private slots:
                     QCOMPARE(message, cannotOpen(name));
                     ++refused;
                 }
+                writer.attemptEnded();
             }
         }
-        QCOMPARE(read + refused, 1000);
+        QVERIFY(read + refused >= 1000);
         QVERIFY2(refused > 0, "the writer's opens were never seen");
     }
 };
