@@ -20,10 +20,11 @@ fi
 cd "$BUILD_DIR"
 # A virtual X server for each pass; CTest runs the tests one after another on it. The
 # window tests run where users are: under a window manager, once more with every core
-# busy, and without a window manager, as some desktops are. The server does not reset when
-# its last client leaves (-noreset), as a desktop's does not while the session holds it: a
-# program connecting just then could fail ("could not connect to display"), which without a
-# window manager, between the short-lived xdotool clients of a test, happened now and then.
+# busy, without a window manager, as some desktops are, and in a Wayland session. The
+# server does not reset when its last client leaves (-noreset), as a desktop's does not
+# while the session holds it: a program connecting just then could fail ("could not
+# connect to display"), which without a window manager, between the short-lived xdotool
+# clients of a test, happened now and then.
 desktop() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$root/scripts/with-desktop.sh" "$@"; }
 echo "== every test, under the openbox window manager"
 desktop --wm -- ctest --output-on-failure --timeout 300
@@ -31,3 +32,10 @@ echo "== window tests, under openbox, every core busy"
 desktop --wm --load -- ctest -L window --output-on-failure --timeout 300
 echo "== window tests, no window manager"
 desktop -- ctest -L window --output-on-failure --timeout 300
+# A Wayland session, as GNOME and KDE Plasma start by default: weston nested on the virtual
+# X server, its clients once through Qt's wayland platform and once through its XWayland.
+# tst_screens starts X servers of other sizes of its own and so runs in the passes above.
+for platform in wayland xwayland; do
+    echo "== window tests, in a Wayland session ($platform)"
+    desktop --weston "$platform" -- ctest -L window -E '^tst_screens$' --output-on-failure --timeout 300
+done
