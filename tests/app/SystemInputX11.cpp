@@ -110,12 +110,20 @@ QPoint outputOffset(QWindow *window)
     // no longer shows where it was found.
     static QHash<QWindow *, QPoint> found;
     const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // Pixels where the drawing changes, spread over the window, tell its place.
+    // Pixels where the drawing changes, spread over the window, tell its place: first those
+    // that differ from their left and their upper neighbour alike (a corner, a glyph's
+    // stroke), which fix both coordinates; a pixel of a long line fixes only one, and an
+    // empty main window is little more than lines (its menu bar's, its bevel's), which
+    // match a line's length or a title bar's height away as well as where the window is.
     std::vector<QPoint> samples;
-    for (int y = 1; y < drawn.height() - 1 && samples.size() < 400; y += 7)
-        for (int x = 1; x < drawn.width() - 1 && samples.size() < 400; x += 13)
-            if (drawn.pixel(x, y) != drawn.pixel(x - 1, y) || drawn.pixel(x, y) != drawn.pixel(x, y - 1))
-                samples.push_back({x, y});
+    for (const bool both : {true, false})
+        for (int y = 1; y < drawn.height() - 1 && samples.size() < 400; y += both ? 3 : 7)
+            for (int x = 1; x < drawn.width() - 1 && samples.size() < 400; x += both ? 3 : 13) {
+                const bool left = drawn.pixel(x, y) != drawn.pixel(x - 1, y);
+                const bool up = drawn.pixel(x, y) != drawn.pixel(x, y - 1);
+                if (both ? left && up : (left || up) && samples.size() < 16)
+                    samples.push_back({x, y});
+            }
     const auto matches = [&](const QImage &output, QPoint at) {
         if (!QRect(QPoint(0, 0), output.size()).contains(QRect(at, drawn.size())))
             return false;
@@ -123,6 +131,16 @@ QPoint outputOffset(QWindow *window)
         for (const QPoint &p : samples)
             if (output.pixel(at + p) != drawn.pixel(p) && ++missed > int(samples.size()) / 20 + 1)
                 return false;
+        // The whole drawing decides (a pointer's hover or a caret may differ).
+        const qsizetype allowed = qsizetype(drawn.width()) * drawn.height() / 50;
+        qsizetype differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const auto *mine = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            const auto *shown = reinterpret_cast<const QRgb *>(output.constScanLine(at.y() + y)) + at.x();
+            for (int x = 0; x < drawn.width(); ++x)
+                if (mine[x] != shown[x] && ++differing > allowed)
+                    return false;
+        }
         return true;
     };
     for (int attempt = 0; attempt < 50; ++attempt) {
