@@ -242,7 +242,12 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::LocaleChange)
         m_decimalSeparator = regionalDecimalSeparator();
     if (event->type() == QEvent::WindowStateChange) {
-        keepRestoredSize();
+        // A Wayland compositor gives a window leaving the maximised state its size in the
+        // configure that follows; a buffer of another size before it breaks the protocol
+        // (weston closes the connection). There the restored size is kept when the window
+        // is resized, once that configure has come.
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            keepRestoredSize();
         if (isMaximized())
             QTimer::singleShot(MaximiseCheckMs, this, &TForm1::fillScreenWithoutWindowManager);
     }
