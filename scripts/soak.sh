@@ -19,6 +19,8 @@ build[nowm]=normal run[nowm]='desktop -- ctest -L window --output-on-failure --t
 build[sanitize-openbox]=sanitize run[sanitize-openbox]=${run[openbox]}
 build[sanitize-load]=sanitize run[sanitize-load]=${run[load]}
 build[sanitize-nowm]=sanitize run[sanitize-nowm]=${run[nowm]}
+build[wayland]=normal run[wayland]="desktop --weston wayland -- ctest -L window -E '^tst_screens\$' --output-on-failure --timeout 300"
+build[xwayland]=normal run[xwayland]="desktop --weston xwayland -- ctest -L window -E '^tst_screens\$' --output-on-failure --timeout 300"
 build[windows]=none run[windows]='bash "$root/scripts/windows.sh"'
 
 usage() {

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "Desktop.h"
 #include "FileDialogPlaces.h"
 #include "MessageBoxes.h"
 #include "ResultNames.h"
@@ -169,10 +170,20 @@ bool FileDialog::eventFilter(QObject *watched, QEvent *event)
     // it on a press elsewhere and drops that press, so a click on «Открыть» would only close
     // the list. The press goes on to the part of this dialog it was aimed at, and so does the
     // release that ends it, which the system may still deliver to the list's closed window.
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
-        return QFileDialog::eventFilter(watched, event);
     QLineEdit *field = nameField();
     QAbstractItemView *list = field != nullptr && field->completer() != nullptr ? field->completer()->popup() : nullptr;
+    if (watched == list && event->type() == QEvent::Show && list->windowHandle() != nullptr && isWaylandDesktop()) {
+        // A Wayland compositor shows a pop-up that takes the keyboard and pointer only when
+        // asked in answer to the latest key or button event; the list comes when its folder
+        // has been read, often after the typed key has been let go, and weston then closes it
+        // at once. A list that takes nothing needs no such answer: Qt still sends it the keys
+        // and the presses beside it while it is open, as on other platforms, so it is shown
+        // as one (the type of its native window only; the widget stays a pop-up).
+        QWindow *window = list->windowHandle();
+        window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QFileDialog::eventFilter(watched, event);
     if (list == nullptr)
         return QFileDialog::eventFilter(watched, event);
     const auto *mouse = static_cast<const QMouseEvent *>(event);
@@ -183,16 +194,28 @@ bool FileDialog::eventFilter(QObject *watched, QEvent *event)
         if (list->rect().contains(list->mapFromGlobal(global)))
             return QFileDialog::eventFilter(watched, event);
         QWidget *aimed = QApplication::widgetAt(global);
+        if (isWaylandDesktop()) {
+            // A Wayland client is not told where its windows are (Qt has them all at its
+            // origin), so the point names none of them; the press is this modal dialog's
+            // where it lies inside it.
+            const QPoint local = mapFromGlobal(global);
+            aimed = !rect().contains(local) ? nullptr : childAt(local) != nullptr ? childAt(local) : this;
+        }
         list->hide();
         if (aimed != nullptr && aimed->window() == this) {
             m_pressedBesideList = aimed;
             if (list->windowHandle() != nullptr)
                 list->windowHandle()->installEventFilter(this);
+            // Without a grab (Wayland) the release comes to this dialog's window, where Qt
+            // drops it as the end of a press that closed a pop-up.
+            if (windowHandle() != nullptr)
+                windowHandle()->installEventFilter(this);
             forwardMouseEvent(*mouse, *aimed);
         }
         return true;
     }
-    if (watched == list->windowHandle() && event->type() == QEvent::MouseButtonRelease && m_pressedBesideList) {
+    if ((watched == list->windowHandle() || watched == windowHandle()) && event->type() == QEvent::MouseButtonRelease &&
+        m_pressedBesideList) {
         QWidget *aimed = m_pressedBesideList;
         m_pressedBesideList = nullptr;
         forwardMouseEvent(*mouse, *aimed);

@@ -1,5 +1,7 @@
 #include "FixedFrame.h"
 
+#include "Desktop.h"
+
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -15,7 +17,12 @@ FixedFrame::FixedFrame(QMainWindow &window, QSize clientSize) : m_window(window)
 
 void FixedFrame::windowStateChanged()
 {
-    keepRestoredSize();
+    // A Wayland compositor gives a window leaving the maximised state its size in the
+    // configure that follows; a buffer of another size before it breaks the protocol
+    // (weston closes the connection). There the restored size is kept when the window is
+    // resized, once that configure has come.
+    if (!isWaylandDesktop())
+        keepRestoredSize();
     if (m_window.isMaximized())
         QTimer::singleShot(MaximiseCheckMs, &m_window, [this] { fillScreenWithoutWindowManager(); });
 }

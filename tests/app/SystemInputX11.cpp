@@ -110,19 +110,46 @@ QPoint outputOffset(QWindow *window)
     // no longer shows where it was found.
     static QHash<QWindow *, QPoint> found;
     const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // Pixels where the drawing changes, spread over the window, tell its place.
+    // The program's own pop-ups (a menu, a completion list) may lie over the window, where
+    // the compositor has put them (not always where Qt's coordinates have them): the window
+    // may differ from its drawing by as many pixels as they have.
+    const qsizetype area = qsizetype(drawn.width()) * drawn.height();
+    qsizetype covered = 0;
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != widget && other->isVisible() && other->windowType() == Qt::Popup)
+            covered += qsizetype(other->width()) * other->height();
+    // Pixels where the drawing changes, spread over the window, tell its place: first those
+    // that differ from their left and their upper neighbour alike (a corner, a glyph's
+    // stroke), which fix both coordinates; a pixel of a long line fixes only one, and an
+    // empty main window is little more than lines (its menu bar's, its bevel's), which
+    // match a line's length or a title bar's height away as well as where the window is.
     std::vector<QPoint> samples;
-    for (int y = 1; y < drawn.height() - 1 && samples.size() < 400; y += 7)
-        for (int x = 1; x < drawn.width() - 1 && samples.size() < 400; x += 13)
-            if (drawn.pixel(x, y) != drawn.pixel(x - 1, y) || drawn.pixel(x, y) != drawn.pixel(x, y - 1))
-                samples.push_back({x, y});
+    for (const bool both : {true, false})
+        for (int y = 1; y < drawn.height() - 1 && samples.size() < 400; y += both ? 3 : 7)
+            for (int x = 1; x < drawn.width() - 1 && samples.size() < 400; x += both ? 3 : 13) {
+                const bool left = drawn.pixel(x, y) != drawn.pixel(x - 1, y);
+                const bool up = drawn.pixel(x, y) != drawn.pixel(x, y - 1);
+                if (both ? left && up : (left || up) && samples.size() < 16)
+                    samples.push_back({x, y});
+            }
     const auto matches = [&](const QImage &output, QPoint at) {
         if (!QRect(QPoint(0, 0), output.size()).contains(QRect(at, drawn.size())))
             return false;
-        int missed = 0;
+        const qsizetype missable = qsizetype(samples.size()) / 20 + 1 + qsizetype(samples.size()) * covered / area;
+        qsizetype missed = 0;
         for (const QPoint &p : samples)
-            if (output.pixel(at + p) != drawn.pixel(p) && ++missed > int(samples.size()) / 20 + 1)
+            if (output.pixel(at + p) != drawn.pixel(p) && ++missed > missable)
                 return false;
+        // The whole drawing decides (a pointer's hover or a caret may differ).
+        const qsizetype allowed = area / 50 + covered;
+        qsizetype differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const auto *mine = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            const auto *shown = reinterpret_cast<const QRgb *>(output.constScanLine(at.y() + y)) + at.x();
+            for (int x = 0; x < drawn.width(); ++x)
+                if (mine[x] != shown[x] && ++differing > allowed)
+                    return false;
+        }
         return true;
     };
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -161,6 +188,20 @@ QWindow *windowAt(QPoint global)
 
 void key(const QStringList &keys, int delayMs)
 {
+    if (nestedSession() && waylandClient()) {
+        // Each key is held as long as a person holds one, a tenth of a second. xdotool's own
+        // key lets go after half the delay; weston takes the release as the seat's newest
+        // event and then refuses a pop-up (a menu opened by Down, Enter or an access key)
+        // that the program asks for in answer to the press, which Qt does, but which a
+        // loaded machine may send only after those few milliseconds.
+        QStringList arguments;
+        for (const QString &name : keys)
+            arguments << "keydown" << name << "sleep"
+                      << "0.1"
+                      << "keyup" << name << "sleep" << QString::number(delayMs / 1000.0, 'f', 3);
+        QVERIFY2(xdotool(arguments), qPrintable(keys.join(' ')));
+        return;
+    }
     QVERIFY2(xdotool(QStringList{"key", "--delay", QString::number(delayMs)} + keys), qPrintable(keys.join(' ')));
 }
 

@@ -162,6 +162,31 @@ private slots:
         QCOMPARE(contents(name), QByteArray());
     }
 
+    // Save › Analysis by keys, as a user goes: once the dialog has closed the keyboard is
+    // back in the main window, where Alt+S, C opens the chart's save without a click.
+    void keysReachTheWindowAfterSavingTheAnalysis()
+    {
+        auto program = programWithSample();
+        QVERIFY(program);
+        QTRY_VERIFY(hasKeyboard(*program->form));
+        auto answered = std::make_shared<bool>(false);
+        whenModal<QFileDialog>([answered](QFileDialog *) {
+            *answered = true;
+            SystemInput::key("Return");
+        });
+        SystemInput::key({"alt+s", "a"});
+        QTRY_VERIFY(*answered);
+        QTRY_VERIFY(QFileInfo(program->resultsFolder() + "/1047 TQ.txt").size() > 0);
+        QTRY_VERIFY(hasKeyboard(*program->form));
+        auto title = std::make_shared<QString>();
+        whenModal<QFileDialog>([title](QFileDialog *dialog) {
+            *title = dialog->windowTitle();
+            dialog->reject();
+        });
+        SystemInput::key({"alt+s", "c"});
+        QTRY_COMPARE(*title, QString("Запись времени ответов в gif-файл"));
+    }
+
     void cancelWritesNothing()
     {
         auto program = programWithSample();
