@@ -90,12 +90,13 @@ QImage compositorOutput(const NestedSession &session)
 }
 
 // Where the compositor shows the point (0, 0) of `window`'s client area. A Wayland client
-// is not told where its windows are (Qt puts them all at the origin of its coordinates), so
-// the window's own drawing is looked for on the compositor's output; under XWayland the X
-// server's coordinates are the output's.
+// is not told where its windows are (Qt puts them all at the origin of its coordinates), and
+// under XWayland weston moves a window's frame without telling the window (no synthetic
+// ConfigureNotify), so that the place Qt gives it (where the X server first mapped it) is
+// not where the output shows it: the window's own drawing is looked for on the output.
 QPoint outputOffset(QWindow *window)
 {
-    if (!waylandClient() || window == nullptr)
+    if (window == nullptr)
         return {};
     const std::optional<NestedSession> session = nestedSession();
     if (!session)
@@ -181,7 +182,7 @@ void moveTo(QPoint global)
 {
     if (const std::optional<NestedSession> session = nestedSession()) {
         // The compositor's window takes the pointer at its own coordinates, its output's.
-        const QPoint at = waylandClient() ? global + outputOffset(windowAt(global)) : global;
+        const QPoint at = global + outputOffset(windowAt(global));
         QVERIFY(xdotool(
             {"mousemove", "--sync", "--window", session->window, QString::number(at.x()), QString::number(at.y())}));
         // The compositor passes the move on to its client when it next reads its input.
@@ -282,7 +283,7 @@ QImage screenPixels(const QRect &global)
         // the outer server shows it in the compositor's window.
         // The compositor draws the pointer into its output, where X leaves it out of a
         // screen's copy: it is blanked while the output is read, as a copy on X11 has it.
-        const QPoint offset = waylandClient() ? outputOffset(windowAt(global.center())) : QPoint();
+        const QPoint offset = outputOffset(windowAt(global.center()));
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
         QTest::qWait(200);
         const QImage output = compositorOutput(*session);
