@@ -16,6 +16,7 @@
 #include "ReadResultsFile.h"
 #include "ResultNames.h"
 #include "ResultsFile.h"
+#include "ScreenCapture.h"
 #include "TChart.h"
 #include "UserError.h"
 #include "WindowMenu.h"
@@ -410,10 +411,13 @@ void TForm1::Chart5secMouseMove(int x, int y)
     if (!Chart5sec->PlotRect().contains(x, y))
         return;
     // The pointer's position now, which the window system reports exactly on X11; where it
-    // cannot (Wayland, the offscreen platform) the event's own position serves.
+    // cannot (Wayland, the offscreen platform) the event's own position serves. So it does
+    // under XWayland (on xcb, the screen that cannot be read), whose compositor may move the
+    // window without telling it (weston does): the pointer's global position, mapped by the
+    // window's stale place, would point elsewhere in the chart.
     QPoint at(x, y);
     const QString platform = QGuiApplication::platformName();
-    if (platform == u"xcb" || platform == u"windows")
+    if ((platform == u"xcb" && screenCanBeRead()) || platform == u"windows")
         at = Chart5sec->mapFromGlobal(QCursor::pos());
     const int index = Chart5sec->Series5sec().PointAt(at.x(), at.y());
     Chart5sec->setBottomAxisTitleCaption(index < 0 ? std::string(DefaultBottomAxisCaption)
