@@ -271,7 +271,9 @@ QByteArray windowProperty(WId window, const char *property)
 
 std::optional<bool> shownMinimised(WId window)
 {
-    if (waylandClient() || !windowManagerRuns())
+    // Weston's X window manager minimises no X window (its frames have no such button, it
+    // leaves WM_CHANGE_STATE unanswered) and keeps their WM_STATE normal: it does not tell.
+    if (waylandClient() || nestedSession() || !windowManagerRuns())
         return std::nullopt;
     return windowProperty(window, "WM_STATE").contains("window state: Iconic");
 }
