@@ -158,6 +158,15 @@ QWindow *windowAt(QPoint global)
     return QGuiApplication::topLevelAt(global);
 }
 
+// outputOffset of the program's window that `global` lies in; none in a program without
+// windows (a test that drives another process's), whose points are the output's already.
+QPoint outputOffsetAt(QPoint global)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return {};
+    return outputOffset(windowAt(global));
+}
+
 } // namespace
 
 void key(const QStringList &keys, int delayMs)
@@ -182,7 +191,7 @@ void moveTo(QPoint global)
 {
     if (const std::optional<NestedSession> session = nestedSession()) {
         // The compositor's window takes the pointer at its own coordinates, its output's.
-        const QPoint at = global + outputOffset(windowAt(global));
+        const QPoint at = global + outputOffsetAt(global);
         QVERIFY(xdotool(
             {"mousemove", "--sync", "--window", session->window, QString::number(at.x()), QString::number(at.y())}));
         // The compositor passes the move on to its client when it next reads its input.
@@ -285,7 +294,7 @@ QImage screenPixels(const QRect &global)
         // the outer server shows it in the compositor's window.
         // The compositor draws the pointer into its output, where X leaves it out of a
         // screen's copy: it is blanked while the output is read, as a copy on X11 has it.
-        const QPoint offset = outputOffset(windowAt(global.center()));
+        const QPoint offset = outputOffsetAt(global.center());
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
         QTest::qWait(200);
         const QImage output = compositorOutput(*session);
