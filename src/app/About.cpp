@@ -3,6 +3,7 @@
 #include "DesignFonts.h"
 #include "Desktop.h"
 #include "KLan.h"
+#include "KeyboardReturn.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 
@@ -208,7 +209,7 @@ void TAboutBox::hideEvent(QHideEvent *event)
     // main window; without a window manager nobody else would give it there.
     const QWidget *active = QApplication::activeWindow();
     if ((active == this || active == nullptr) && m_form.isVisible() && !m_form.isMinimized())
-        m_form.activateWindow();
+        returnKeyboardTo(m_form);
     QDialog::hideEvent(event);
     // Under XWayland (an X server whose clients a Wayland compositor shows) weston leaves
     // an unmapped box's surface on the output, black, holding the keyboard: the box's window

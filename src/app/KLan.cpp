@@ -340,7 +340,10 @@ void TForm1::Chart5secMouseMove(int x, int y)
     if (!Chart5sec->PlotRect().contains(x, y))
         return;
     // The pointer's position now, which the window system reports exactly on X11; where it
-    // cannot (Wayland, the offscreen platform) the event's own position serves.
+    // cannot (Wayland, the offscreen platform) the event's own position serves. So it does
+    // under XWayland (on xcb, the screen that cannot be read), whose compositor may move the
+    // window without telling it (weston does): the pointer's global position, mapped by the
+    // window's stale place, would point elsewhere in the chart.
     QPoint at(x, y);
     if (pointerPositionIsKnown())
         at = Chart5sec->mapFromGlobal(QCursor::pos());

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "KeyboardReturn.h"
+
 #include <QMessageBox>
 #include <QPointer>
 
@@ -96,6 +98,6 @@ int runModal(QDialog &dialog)
     const QPointer<QWidget> owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
     const int result = dialog.exec();
     if (owner && owner->isVisible())
-        owner->activateWindow();
+        returnKeyboardTo(*owner);
     return result;
 }

@@ -17,8 +17,9 @@ bool isX11Desktop();
 // platform (XWayland's X11 windows are not): the compositor places every window itself.
 bool isWaylandDesktop();
 
-// Whether the window system tells where the pointer is outside its events: X11 and Windows
-// do; Wayland and the offscreen platform do not.
+// Whether the window system tells where the pointer is outside its events, in coordinates
+// the program's windows can map exactly: X11 and Windows do; Wayland and the offscreen
+// platform do not, nor XWayland, whose compositor may move a window without telling it.
 bool pointerPositionIsKnown();
 
 // Turns away the settings the toolkit would write for the program, which keeps no state

@@ -62,7 +62,7 @@ bool isX11Desktop() { return platform() == Platform::X11; }
 
 bool isWaylandDesktop() { return platform() == Platform::Wayland; }
 
-bool pointerPositionIsKnown() { return platform() == Platform::X11; }
+bool pointerPositionIsKnown() { return platform() == Platform::X11 && screenCanBeRead(); }
 
 void keepNoSettings()
 {

@@ -52,8 +52,8 @@ bool windowManagerRuns();
 
 // Whether the system shows `window`, a top-level window, minimised: on X11 the window
 // manager has put it in the iconic state (WM_STATE), on Windows it is iconic. Empty where
-// the system does not tell: on X11 without a window manager (nobody minimises there) and
-// to a Wayland client.
+// the system does not tell: on X11 without a window manager (nobody minimises there), to a
+// Wayland client, and in weston's session, whose X window manager minimises no window.
 std::optional<bool> shownMinimised(WId window);
 
 // A window the system shows, of whichever program.

@@ -90,12 +90,13 @@ QImage compositorOutput(const NestedSession &session)
 }
 
 // Where the compositor shows the point (0, 0) of `window`'s client area. A Wayland client
-// is not told where its windows are (Qt puts them all at the origin of its coordinates), so
-// the window's own drawing is looked for on the compositor's output; under XWayland the X
-// server's coordinates are the output's.
+// is not told where its windows are (Qt puts them all at the origin of its coordinates), and
+// under XWayland weston moves a window's frame without telling the window (no synthetic
+// ConfigureNotify), so that the place Qt gives it (where the X server first mapped it) is
+// not where the output shows it: the window's own drawing is looked for on the output.
 QPoint outputOffset(QWindow *window)
 {
-    if (!waylandClient() || window == nullptr)
+    if (window == nullptr)
         return {};
     const std::optional<NestedSession> session = nestedSession();
     if (!session)
@@ -184,6 +185,15 @@ QWindow *windowAt(QPoint global)
     return QGuiApplication::topLevelAt(global);
 }
 
+// outputOffset of the program's window that `global` lies in; none in a program without
+// windows (a test that drives another process's), whose points are the output's already.
+QPoint outputOffsetAt(QPoint global)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return {};
+    return outputOffset(windowAt(global));
+}
+
 } // namespace
 
 void key(const QStringList &keys, int delayMs)
@@ -222,7 +232,7 @@ void moveTo(QPoint global)
 {
     if (const std::optional<NestedSession> session = nestedSession()) {
         // The compositor's window takes the pointer at its own coordinates, its output's.
-        const QPoint at = waylandClient() ? global + outputOffset(windowAt(global)) : global;
+        const QPoint at = global + outputOffsetAt(global);
         QVERIFY(xdotool(
             {"mousemove", "--sync", "--window", session->window, QString::number(at.x()), QString::number(at.y())}));
         // The compositor passes the move on to its client when it next reads its input.
@@ -311,7 +321,9 @@ QByteArray windowProperty(WId window, const char *property)
 
 std::optional<bool> shownMinimised(WId window)
 {
-    if (waylandClient() || !windowManagerRuns())
+    // Weston's X window manager minimises no X window (its frames have no such button, it
+    // leaves WM_CHANGE_STATE unanswered) and keeps their WM_STATE normal: it does not tell.
+    if (waylandClient() || nestedSession() || !windowManagerRuns())
         return std::nullopt;
     return windowProperty(window, "WM_STATE").contains("window state: Iconic");
 }
@@ -323,7 +335,7 @@ QImage screenPixels(const QRect &global)
         // the outer server shows it in the compositor's window.
         // The compositor draws the pointer into its output, where X leaves it out of a
         // screen's copy: it is blanked while the output is read, as a copy on X11 has it.
-        const QPoint offset = waylandClient() ? outputOffset(windowAt(global.center())) : QPoint();
+        const QPoint offset = outputOffsetAt(global.center());
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
         QTest::qWait(200);
         const QImage output = compositorOutput(*session);

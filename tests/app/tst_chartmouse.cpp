@@ -80,9 +80,7 @@ private slots:
         const int top = std::min(a.y(), b.y());
         const int bottom = std::max(a.y(), b.y());
         const QPoint columnAt = chart->mapToGlobal(QPoint(x, top));
-        const QImage column = program->form->screen()
-                                  ->grabWindow(0, columnAt.x(), columnAt.y(), 1, bottom - top + 1)
-                                  .toImage()
+        const QImage column = SystemInput::screenPixels(QRect(columnAt, QSize(1, bottom - top + 1)))
                                   .convertToFormat(QImage::Format_RGB32);
         const std::uint32_t bgr = chart->Series5sec().pointColor(6);
         const QRgb lineColour = qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));

@@ -154,6 +154,8 @@ private slots:
     // The keyboard way to the About box, and so to everything: F10 or Alt alone takes the
     // keyboard to the menu bar, Down opens the window menu, Up and Enter choose its last
     // entry. The keys go through the system's input, where a window manager sees them first.
+    // Right after the box has closed the keyboard is the main window's: the same way leads
+    // to the box again, and Data's access key opens its dialog.
     void keyboardReachesTheAboutBox_data()
     {
         QTest::addColumn<QStringList>("toMenuBar");
@@ -166,19 +168,20 @@ private slots:
         QFETCH(QStringList, toMenuBar);
         TestProgram program;
         program.show();
-        SystemInput::key(toMenuBar);
         QMenuBar *bar = program.form->menuBar();
-        QTRY_COMPARE(bar->activeAction(), program.form->windowMenu->menuAction());
-        SystemInput::key("Down");
-        QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
-        SystemInput::key(QStringList{"Up", "Return"});
-        QTRY_VERIFY(program.aboutBox->isVisible());
-        QTRY_VERIFY(program.aboutBox->isActiveWindow());
-        SystemInput::key("Return");
-        QTRY_VERIFY(program.form->mmOpen->isEnabled());
-        QVERIFY(!program.aboutBox->isVisible());
-        // And on to Data with its access key, once the main window has the keyboard back.
-        QTRY_VERIFY(program.form->isActiveWindow());
+        for (int time = 0; time < 2; ++time) {
+            SystemInput::key(toMenuBar);
+            QTRY_COMPARE(bar->activeAction(), program.form->windowMenu->menuAction());
+            SystemInput::key("Down");
+            QTRY_VERIFY(program.form->windowMenu->menu()->isVisible());
+            SystemInput::key(QStringList{"Up", "Return"});
+            QTRY_VERIFY(program.aboutBox->isVisible());
+            QTRY_VERIFY(program.aboutBox->isActiveWindow());
+            SystemInput::key("Return");
+            QTRY_VERIFY(program.form->mmOpen->isEnabled());
+            QVERIFY(!program.aboutBox->isVisible());
+            QTRY_VERIFY(program.form->isActiveWindow());
+        }
         auto opened = std::make_shared<bool>(false);
         whenModal<QFileDialog>([opened](QFileDialog *dialog) {
             *opened = true;
