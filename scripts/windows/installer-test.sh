@@ -83,14 +83,18 @@ user_data=$(find "$profile" "$TQ_WINE_HOME" -type d -path '*VORKA.TQan/Data' 2>/
 for sample in "$root"/samples/*; do
     cmp -s "$sample" "$user_data/$(basename "$sample")" || fail "$(basename "$sample") is missing in $user_data"
 done
-# Closed as a window is asked to close.
-run wine taskkill /im tqan.exe >/dev/null 2>&1 </dev/null || true
-for _ in $(seq 100); do
-    kill -0 "$started" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$started" 2>/dev/null && fail "the installed program did not close when asked"
-wait "$started" || fail "the installed program ended with exit status $?"
+# The program, started as process $1, closed as a window is asked to close: it ends, with
+# exit status 0; $2 names it in a failure.
+closeAsAsked() {
+    run wine taskkill /im tqan.exe >/dev/null 2>&1 </dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && fail "$2 did not close when asked"
+    wait "$1" || fail "$2 ended with exit status $?"
+}
+closeAsAsked "$started" "the installed program"
 
 # A results file opened as Explorer opens it: the .cry association's open command, read from
 # the registry, with the file's name for %1. (Explorer finds it through ShellExecute and
@@ -117,7 +121,6 @@ association=$!
 waitFocus '^О программе$' "the .cry file was opened through its association's command"
 main=$(xdotool search --onlyvisible --name '^VORKA.TQ - ' | head -n 1)
 [[ -n $main ]] || fail "the program opened through the association showed no main window"
-pid=$(xdotool getwindowpid "$main")
 xdotool key Return
 waitFocus '^VORKA.TQ - ' "the About box was confirmed"
 xdotool key alt+s a
@@ -126,13 +129,7 @@ xdotool key Return
 analysis=$user_data/../Results/3090\ TQ.txt
 for _ in $(seq 100); do [[ -s $analysis ]] && break; sleep 0.1; done
 [[ -s $analysis ]] || fail "the analysis of the file opened through the association was not saved as $analysis"
-run wine taskkill /im tqan.exe >/dev/null 2>&1 </dev/null || true
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program opened through the association did not close when asked"
-wait "$association" || fail "the program opened through the association ended with exit status $?"
+closeAsAsked "$association" "the program opened through the association"
 run rm -rf "$opened"
 
 run wine msiexec /x "$(run winepath -w "$msi")" /qn >/dev/null 2>&1 </dev/null || fail "msiexec /x ended with $?"
