@@ -3,7 +3,9 @@
 #include "MessageBoxes.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 void showCommandLineText(int argc, char *argv[], const QString &text, bool error)
 {
@@ -15,3 +17,9 @@ void showCommandLineText(int argc, char *argv[], const QString &text, bool error
 }
 
 QStringList startArguments(int, char *[]) { return QApplication::arguments().mid(1); }
+
+QString droppedFile(const QUrl &url)
+{
+    const QFileInfo file(url.toLocalFile());
+    return url.isLocalFile() && file.isFile() ? file.absoluteFilePath() : QString();
+}

@@ -6,6 +6,7 @@
 #include "BusyCursor.h"
 #include "ChartCapture.h"
 #include "CommandHandler.h"
+#include "CommandLineText.h"
 #include "DesignFonts.h"
 #include "Desktop.h"
 #include "FileDialogs.h"
@@ -452,8 +453,7 @@ QString TForm1::droppableFile(const QMimeData *data) const
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.constFirst().isLocalFile())
         return QString();
-    const QFileInfo file(urls.constFirst().toLocalFile());
-    return file.isFile() ? file.absoluteFilePath() : QString();
+    return droppedFile(urls.constFirst());
 }
 
 QString TForm1::answerDrop(QDropEvent *event) const

@@ -2,16 +2,18 @@
 // (Windows-1251 bytes): the Data dialog lists them by their Windows-1251 reading, and one
 // chosen from the list with the pointer and the keys, or typed with the name completion's
 // help, opens the file of those bytes; a name that two files read as is refused; a file
-// given at start by its bytes opens too.
+// given at start by its bytes, or dropped onto the window, opens too.
 
 #include "AppTestSupport.h"
 
 #include "CommandLineText.h"
 #include "TChart.h"
+#include "XdndSource.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -222,6 +224,27 @@ private slots:
         QTRY_VERIFY(program.aboutBox->isVisible());
         QTRY_VERIFY(hasKeyboard(*program.aboutBox));
         SystemInput::key("Return");
+        checkPointSampleShown(*program.form);
+    }
+
+    // Dragged from a file manager, which offers the name's bytes percent-encoded in its URI:
+    // the file of those bytes opens, as Data opens it.
+    void droppedByItsBytes()
+    {
+        TestProgram program;
+        program.form->setDecimalSeparator('.');
+        program.show();
+        program.confirmAbout();
+        const NamedCopy copy(program.folder->path() + "/Data", ForeignBytes, PointSample);
+        const QByteArray path(copy.path().c_str());
+        const QByteArray uri = "file://" + path.toPercentEncoding("/") + "\r\n";
+        QWidget *onto = program.form->centralWidget();
+        std::future<XdndOutcome> dragged =
+            xdndDrag(onto->mapToGlobal(onto->rect().center()), {{"text/uri-list", uri}, {"text/plain", path}});
+        QVERIFY(QTest::qWaitFor(
+            [&dragged] { return dragged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
+        const XdndOutcome outcome = dragged.get();
+        QVERIFY2(outcome.accepted && outcome.finished, outcome.trace.constData());
         checkPointSampleShown(*program.form);
     }
 };
