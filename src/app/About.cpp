@@ -214,8 +214,7 @@ void TAboutBox::hideEvent(QHideEvent *event)
     // Under XWayland (an X server whose clients a Wayland compositor shows) weston leaves
     // an unmapped box's surface on the output, black, holding the keyboard: the box's window
     // goes with it and is made anew when the box is next shown.
-    // (On xcb, only XWayland's screen cannot be read.)
-    if (isX11Desktop() && !screenCanBeRead())
+    if (isXWayland())
         QTimer::singleShot(0, this, [this] {
             if (!isVisible())
                 destroy();

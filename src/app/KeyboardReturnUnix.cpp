@@ -84,9 +84,8 @@ private:
 void returnKeyboardTo(QWidget &window)
 {
     window.activateWindow();
-    // On xcb only XWayland's screen cannot be read.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || screenCanBeRead() || window.windowHandle() == nullptr)
+    if (!isXWayland() || x11 == nullptr || x11->connection() == nullptr || window.windowHandle() == nullptr)
         return;
     new KeyboardHold(window, x11->connection());
 }

@@ -13,6 +13,11 @@ bool screenCanBeRead();
 // server of their own or on XWayland.
 bool isX11Desktop();
 
+// Whether the program's windows are X11 windows on XWayland, the X server of a Wayland
+// compositor (its screen cannot be read), where the compositor keeps some of what an X
+// window manager would tell X clients to itself.
+bool isXWayland();
+
 // Whether the program's windows are a Wayland compositor's through the toolkit's Wayland
 // platform (XWayland's X11 windows are not): the compositor places every window itself.
 bool isWaylandDesktop();

@@ -62,7 +62,9 @@ bool isX11Desktop() { return platform() == Platform::X11; }
 
 bool isWaylandDesktop() { return platform() == Platform::Wayland; }
 
-bool pointerPositionIsKnown() { return platform() == Platform::X11 && screenCanBeRead(); }
+bool isXWayland() { return platform() == Platform::X11 && !screenCanBeRead(); }
+
+bool pointerPositionIsKnown() { return platform() == Platform::X11 && !isXWayland(); }
 
 void keepNoSettings()
 {

@@ -13,6 +13,8 @@ bool screenCanBeRead() { return windowsPlatform(); }
 
 bool isX11Desktop() { return false; }
 
+bool isXWayland() { return false; }
+
 bool isWaylandDesktop() { return false; }
 
 bool pointerPositionIsKnown() { return windowsPlatform(); }
