@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on the X display in $DISPLAY as a user's desktop has it:
-#   with-desktop.sh [--xvfb] [--wm] [--load] [--weston wayland|xwayland] -- COMMAND...
+#   with-desktop.sh [--xvfb] [--wm [--windows-keys]] [--load] [--weston wayland|xwayland] -- COMMAND...
 #   --xvfb    a virtual X server of its own (Xvfb, 1280x1024x24, on a display no other server
 #             has) instead of the one in $DISPLAY
 #   --wm      the openbox window manager runs (reparenting frames, focus, its own keys)
+#   --windows-keys  for Windows programs under Wine: the window manager leaves Alt+Space to
+#             the window, whose system menu it opens on Windows
 #   --load    every core is kept busy for as long as the command runs
 #   --weston  a Wayland session: weston runs nested in a window of the X display, and the
 #             command's Qt programs are its clients, through Qt's wayland platform or through
@@ -16,16 +18,18 @@
 set -euo pipefail
 xvfb=0
 wm=0
+windows_keys=0
 load=0
 weston=
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --xvfb) xvfb=1 ;;
     --wm) wm=1 ;;
+    --windows-keys) windows_keys=1 ;;
     --load) load=1 ;;
     --weston) shift; weston=${1:-} ;;
     --) shift; break ;;
-    *) echo "usage: with-desktop.sh [--xvfb] [--wm] [--load] [--weston wayland|xwayland] -- COMMAND..." >&2; exit 2 ;;
+    *) echo "usage: with-desktop.sh [--xvfb] [--wm [--windows-keys]] [--load] [--weston wayland|xwayland] -- COMMAND..." >&2; exit 2 ;;
     esac
     shift
 done
@@ -91,7 +95,13 @@ if [[ $wm -eq 1 ]]; then
     # Debian's own configuration, so that nothing from the user's home changes the run.
     config=$(mktemp -d)
     folders+=("$config")
-    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$config/openbox.log" 2>&1 &
+    rc=/etc/xdg/openbox/rc.xml
+    if [[ $windows_keys -eq 1 ]]; then
+        rc=$config/rc.xml
+        sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$rc"
+        grep -q 'key="A-space"' "$rc" && { echo "with-desktop.sh: openbox's Alt+Space binding is still there" >&2; exit 1; }
+    fi
+    openbox --sm-disable --config-file "$rc" >"$config/openbox.log" 2>&1 &
     children+=("$!")
     # Ready once it has announced itself on the root window.
     for _ in $(seq 100); do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the CTest suite of the Windows build in $build under Wine, on a virtual X server of
-# its own with the openbox window manager (scripts/with-desktop.sh):
+# its own with the openbox window manager (scripts/with-desktop.sh), which leaves Alt+Space to
+# the windows as Windows does:
 #   scripts/windows/tests.sh [CTEST ARGUMENTS...]     e.g. -R tst_program
 #   scripts/windows/tests.sh --installer              the installer's test (installer-test.sh)
 # Each build folder has a Wine prefix ($build/wine) and a home ($build/wine-home, where the
@@ -84,4 +85,4 @@ if [[ $(id -u) -eq 0 ]]; then
     done
 fi
 
-"$root/scripts/with-desktop.sh" --xvfb --wm -- "${suite[@]}" "$@"
+"$root/scripts/with-desktop.sh" --xvfb --wm --windows-keys -- "${suite[@]}" "$@"

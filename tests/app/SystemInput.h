@@ -2,8 +2,9 @@
 
 // Keys and the pointer through the system's own input path, as a user's keyboard and mouse
 // deliver them: on X11 through the X server (xdotool), where the window manager sees them
-// first; on Windows through SendInput, into the same queue as the hardware's. The window
-// with the keyboard gets them. In a Wayland session nested in an X server (weston's X
+// first; on Windows through SendInput, into the same queue as the hardware's, except the
+// keys under Wine, whose keyboard is the X server's: they go through X as on Linux. The
+// window with the keyboard gets them. In a Wayland session nested in an X server (weston's X
 // backend, scripts/with-desktop.sh --weston) they go through that outer X server into the
 // compositor's window, as a seat's keyboard and pointer, whether the program is a Wayland
 // client or one of XWayland's. The calling thread's event loop runs while they are sent, and

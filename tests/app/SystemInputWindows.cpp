@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <windows.h>
@@ -40,6 +41,109 @@ bool send(const std::vector<Step> &steps, int delayMs)
     sender.join();
     QCoreApplication::processEvents();
     return finished && ok;
+}
+
+// Wine runs the Windows build on an X server, and keeps its keyboard state in step with the
+// X server's: whenever one of its windows gets the X focus it takes the modifiers as X has
+// them. A key that SendInput injects exists only inside Wine, so an Alt held down that way
+// is let go again if the focus arrives in the middle of Alt+S, and the S comes alone. A
+// user's keys come from the X server; under Wine, so do the tests'.
+bool underWine()
+{
+    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// The Unix path of a Windows one, as Wine maps its drives; empty when Wine does not know it.
+QString unixPath(const QString &path)
+{
+    using ToUnix = char *(CDECL *)(LPCWSTR);
+    // Through void(*)(), the type that stands for any function, as GetProcAddress means it.
+    static const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == nullptr)
+        return QString();
+    char *converted = toUnix(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
+    if (converted == nullptr)
+        return QString();
+    const QString result = QString::fromUtf8(converted);
+    ::HeapFree(::GetProcessHeap(), 0, converted);
+    return result;
+}
+
+// A word for the Unix shell, quoted so that it stays one word and means itself.
+QString shellWord(const QString &word) { return "'" + QString(word).replace("'", R"('\'')") + "'"; }
+
+// Runs a Unix program under Wine and says whether it ended in success within a minute.
+// Wine starts a Unix program without waiting for it or passing its exit status back, so the
+// shell that runs it writes both its output and its status into files of our own. With
+// `eventLoop` the calling thread's event loop runs meanwhile, so that the windows take what
+// it sends; without, the thread only waits, as a question about the desktop may be asked
+// from inside an event handler.
+bool runUnix(const QString &program, const QStringList &arguments, bool eventLoop, QByteArray *output = nullptr)
+{
+    static const QTemporaryDir files;
+    static int runs = 0;
+    const QString name = QString::number(++runs);
+    const QString outputFile = unixPath(files.filePath(name + ".output"));
+    const QString statusFile = unixPath(files.filePath(name + ".status"));
+    if (!files.isValid() || outputFile.isEmpty() || statusFile.isEmpty())
+        return false;
+    QStringList words{shellWord(program)};
+    for (const QString &argument : arguments)
+        words << shellWord(argument);
+    // Written whole under another name first: the status file is there only once complete.
+    const QString script = words.join(' ') + " >" + shellWord(outputFile) + " 2>&1; echo $? >" +
+                           shellWord(statusFile + ".part") + "; mv " + shellWord(statusFile + ".part") + " " +
+                           shellWord(statusFile);
+    // Windows' rules split the command line into Unix arguments: a double quote or a
+    // backslash before one would change them.
+    if (script.contains('"'))
+        return false;
+    std::wstring commandLine = L"/bin/sh -c \"" + script.toStdWString() + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &started))
+        return false;
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+    QFile status(files.filePath(name + ".status"));
+    bool ended = false;
+    if (eventLoop) {
+        ended = QTest::qWaitFor([&] { return status.exists(); }, 60000);
+        QCoreApplication::processEvents();
+    } else {
+        for (int waited = 0; !(ended = status.exists()) && waited < 60000; waited += 2)
+            ::Sleep(2);
+    }
+    if (!ended || !status.open(QIODevice::ReadOnly))
+        return false;
+    const bool succeeded = status.readAll().trimmed() == "0";
+    status.close();
+    status.remove();
+    QFile written(files.filePath(name + ".output"));
+    if (output != nullptr)
+        *output = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    written.close();
+    written.remove();
+    return succeeded;
+}
+
+// The X window that Wine shows a top-level window in; 0 when it has none.
+quint64 xWindowOf(WId window)
+{
+    return reinterpret_cast<quint64>(::GetPropW(reinterpret_cast<HWND>(window), L"__wine_x11_whole_window"));
+}
+
+// The X window that has the X keyboard focus, as the X server has it; 0 when none.
+quint64 xFocus()
+{
+    QByteArray output;
+    if (!runUnix(QStringLiteral("/usr/bin/xdotool"), {"getwindowfocus", "-f"}, false, &output))
+        return 0;
+    return output.trimmed().toULongLong();
 }
 
 struct VirtualKey
@@ -121,6 +225,12 @@ LONG absolute(int pixel, int origin, int extent)
 
 void key(const QStringList &keys, int delayMs)
 {
+    if (underWine()) {
+        QVERIFY2(runUnix(QStringLiteral("/usr/bin/xdotool"),
+                         QStringList{"key", "--delay", QString::number(delayMs)} + keys, true),
+                 qPrintable(keys.join(' ')));
+        return;
+    }
     std::vector<Step> steps;
     for (const QString &combination : keys) {
         // "ctrl+a": the modifiers pressed in order, the key, then all let go the other way.
@@ -215,7 +325,10 @@ WId focusedWindow()
 bool hasKeyboard(WId window)
 {
     const HWND handle = reinterpret_cast<HWND>(window);
-    return handle != nullptr && ::GetForegroundWindow() == handle && focusedWindow() == window;
+    if (handle == nullptr || ::GetForegroundWindow() != handle || focusedWindow() != window)
+        return false;
+    // Under Wine the X server must have given it the keyboard too: the keys come from there.
+    return !underWine() || (xWindowOf(window) != 0 && xFocus() == xWindowOf(window));
 }
 
 bool windowManagerRuns() { return true; }
