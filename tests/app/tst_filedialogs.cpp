@@ -145,28 +145,39 @@ private slots:
     }
 
     // A folder renamed or removed while the program runs, after the dialog showed it or while
-    // the dialog shows it: the change is made (the dialog holds no folder open, where Windows
-    // would refuse a rename or keep a removed folder until the last handle on it closes), and
-    // the dialog lists the folder above as it is now, none of the files that are gone.
+    // the dialog shows it or a folder in it: the change is made (the dialog holds no folder
+    // open, where Windows would keep a removed folder until the last handle on it closes, and
+    // refuses to rename a folder above one that is open), and the dialog lists the folder above
+    // as it is now, none of the files that are gone.
     void listingNeverShowsFilesThatAreGone_data()
     {
         QTest::addColumn<bool>("removed");
         QTest::addColumn<bool>("whileOpen");
-        QTest::newRow("Data renamed after the dialog closed") << false << false;
-        QTest::newRow("Data removed after the dialog closed") << true << false;
-        QTest::newRow("Data renamed while the dialog shows it") << false << true;
-        QTest::newRow("Data removed while the dialog shows it") << true << true;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Data renamed after the dialog closed") << false << false << "Data";
+        QTest::newRow("Data removed after the dialog closed") << true << false << "Data";
+        QTest::newRow("Data renamed while the dialog shows it") << false << true << "Data";
+        QTest::newRow("Data removed while the dialog shows it") << true << true << "Data";
+        QTest::newRow("Data renamed while the dialog shows a folder in it") << false << true << "Data/March";
+        QTest::newRow("Data removed while the dialog shows a folder in it") << true << true << "Data/March";
     }
 
     void listingNeverShowsFilesThatAreGone()
     {
         QFETCH(bool, removed);
         QFETCH(bool, whileOpen);
+        QFETCH(QString, shown);
         TestProgram program;
         program.show();
         program.confirmAbout();
         const QString above = program.folder->path();
         const QString data = above + "/Data";
+        const bool inner = shown != "Data";
+        if (inner) {
+            QVERIFY(QDir(above).mkpath(shown));
+            for (const QString &sample : QDir(data).entryList(QDir::Files))
+                QVERIFY(QFile::copy(data + "/" + sample, above + "/" + shown + "/" + sample));
+        }
         const auto change = [&] {
             return removed ? QDir(data).removeRecursively() : QDir().rename(data, above + "/Data, March");
         };
@@ -183,7 +194,13 @@ private slots:
         QStringList before, after;
         bool changed = false;
         chooseData(program, [&](QFileDialog *dialog) {
-            (void)QTest::qWaitFor([&] { return listedIn(dialog).size() >= 6; });
+            // Entered as a user enters it, by its name typed and Enter.
+            if (inner)
+                typeIntoFileDialog(dialog, above + "/" + shown);
+            (void)QTest::qWaitFor([&] {
+                return QFileInfo(dialog->directory().absolutePath()) == QFileInfo(above + "/" + shown) &&
+                       listedIn(dialog).size() >= 6;
+            });
             before = listedIn(dialog);
             if (whileOpen) {
                 changed = change();
