@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QSortFilterProxyModel>
 #include <QWindow>
 
+#include <algorithm>
 #include <climits>
 
 #ifndef Q_OS_WIN
@@ -79,8 +81,11 @@ private:
 // is POSIX's; Windows has none).
 constexpr qsizetype NameLimit = qsizetype(FileNameLimit);
 
-// How often an open dialog looks whether its folder changed, in milliseconds.
+// How often an open dialog looks whether its folder changed, in milliseconds, at the most;
+// and how many times as long as that look took (on a slow share) it waits before the next,
+// so that looking never takes the dialog more than a small part of its time.
 constexpr int RelistInterval = 700;
+constexpr qint64 RelistPause = 10;
 
 // A folder's entries with their sizes and times, hidden ones too: what a new reading of the
 // folder would change in its listing.
@@ -271,7 +276,8 @@ QFileSystemModel *FileDialog::fileModel() const
 void FileDialog::relistFolder(bool always)
 {
     QFileSystemModel *files = fileModel();
-    // «Компьютер» lists the drives, which the toolkit reads by itself.
+    // «Компьютер» lists the drives, which the model reads once (without its watcher it sees no
+    // drive come or go while the program runs; the side bar, made anew for each run, does).
     if (files == nullptr || files->rootPath().isEmpty())
         return;
     const QString folder = files->rootPath();
@@ -280,7 +286,10 @@ void FileDialog::relistFolder(bool always)
         startInAFolderThatExists(*this);
         return;
     }
+    QElapsedTimer looking;
+    looking.start();
     QStringList entries = folderEntries(folder);
+    m_relist.setInterval(int(std::clamp(looking.elapsed() * RelistPause, qint64(RelistInterval), qint64(60000))));
     if (!always && folder == m_listedFolder && entries == m_listedEntries)
         return;
     m_listedFolder = folder;
