@@ -9,13 +9,19 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QWindow>
 
+#include <algorithm>
 #include <climits>
 
 #ifndef Q_OS_WIN
@@ -75,6 +81,25 @@ private:
 // is POSIX's; Windows has none).
 constexpr qsizetype NameLimit = qsizetype(FileNameLimit);
 
+// How often an open dialog looks whether its folder changed, in milliseconds, at the most;
+// and how many times as long as that look took (on a slow share) it waits before the next,
+// so that looking never takes the dialog more than a small part of its time.
+constexpr int RelistInterval = 700;
+constexpr qint64 RelistPause = 10;
+
+// A folder's entries with their sizes and times, hidden ones too: what a new reading of the
+// folder would change in its listing.
+QStringList folderEntries(const QString &folder)
+{
+    QStringList entries;
+    const QFileInfoList found =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : found)
+        entries << entry.fileName() + u'\t' + QString::number(entry.size()) + u'\t' +
+                       QString::number(entry.lastModified().toMSecsSinceEpoch()) + (entry.isDir() ? u'/' : u' ');
+    return entries;
+}
+
 } // namespace
 
 FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) : QFileDialog(parent)
@@ -101,9 +126,19 @@ FileDialog::FileDialog(QWidget *parent, AcceptMode mode, const QString &filter) 
     }
 #endif
     setNameFilter(parsed.label);
-    // Qt would read the label's parentheses as its own patterns; the proxy filters instead.
-    if (auto *files = qobject_cast<QFileSystemModel *>(proxyModel()->sourceModel()))
+    if (QFileSystemModel *files = fileModel()) {
+        // Qt would read the label's parentheses as its own patterns; the proxy filters instead.
         files->setNameFilters({});
+        // The toolkit's model watches the folder it lists, and on Windows a watch is a handle
+        // open on that folder, which Explorer then can neither rename nor remove (a removal
+        // waits, the folder left empty, until the handle closes). The dialog reads its folders
+        // itself instead (relistFolder).
+        files->setOption(QFileSystemModel::DontWatchForChanges);
+        connect(
+            files, &QFileSystemModel::rootPathChanged, this, [this] { relistFolder(true); }, Qt::QueuedConnection);
+    }
+    m_relist.setInterval(RelistInterval);
+    connect(&m_relist, &QTimer::timeout, this, [this] { relistFolder(false); });
 
     // Installed after the completer's own filter, so it sees the list's events first.
     if (QLineEdit *field = nameField(); field != nullptr && field->completer() != nullptr) {
@@ -232,6 +267,42 @@ void FileDialog::forwardMouseEvent(const QMouseEvent &event, QWidget &receiver)
     QCoreApplication::sendEvent(&receiver, &forwarded);
 }
 
+QFileSystemModel *FileDialog::fileModel() const
+{
+    QAbstractItemModel *model = proxyModel() != nullptr ? proxyModel()->sourceModel() : nullptr;
+    return qobject_cast<QFileSystemModel *>(model);
+}
+
+void FileDialog::relistFolder(bool always)
+{
+    QFileSystemModel *files = fileModel();
+    // «Компьютер» lists the drives, which the model reads once (without its watcher it sees no
+    // drive come or go while the program runs; the side bar, made anew for each run, does).
+    if (files == nullptr || files->rootPath().isEmpty())
+        return;
+    const QString folder = files->rootPath();
+    if (!QFileInfo(folder).isDir()) {
+        // Renamed or removed: the nearest folder above, which is then read (rootPathChanged).
+        startInAFolderThatExists(*this);
+        return;
+    }
+    QElapsedTimer looking;
+    looking.start();
+    QStringList entries = folderEntries(folder);
+    m_relist.setInterval(int(std::clamp(looking.elapsed() * RelistPause, qint64(RelistInterval), qint64(60000))));
+    if (!always && folder == m_listedFolder && entries == m_listedEntries)
+        return;
+    m_listedFolder = folder;
+    m_listedEntries = std::move(entries);
+    // The model reads a folder when it is fetched and not read since it was last left as
+    // the root; leaving it for «Компьютер» and coming back reads it anew, the entries that are
+    // gone dropped and the new ones added as they are found. The dialog and the views do not
+    // see the root change: it is the same before and after.
+    const QSignalBlocker quiet(files);
+    files->setRootPath(QString());
+    files->setRootPath(folder);
+}
+
 QLineEdit *FileDialog::nameField() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
 
 void FileDialog::proposeFile(const QString &fileName)
@@ -252,7 +323,12 @@ QString FileDialog::run()
     if (!m_programFolder.isEmpty())
         showPlacesAndDetails(*this, m_programFolder);
     startInAFolderThatExists(*this);
-    if (runModal(*this) != QDialog::Accepted || selectedFiles().isEmpty())
+    // What the folder holds now, not what it held when the dialog was last open.
+    relistFolder(true);
+    m_relist.start();
+    const int answer = runModal(*this);
+    m_relist.stop();
+    if (answer != QDialog::Accepted || selectedFiles().isEmpty())
         return QString();
     return selectedFiles().constFirst();
 }

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
+class QFileSystemModel;
 class QLineEdit;
 class QMouseEvent;
 
@@ -30,6 +33,9 @@ inline const QString SaveFilter = QStringLiteral("Reults files (*.txt;*gif)|*.TX
 // in plain text; a name too long for the file system is refused with a word rather than
 // silently; closing the dialog from its name field never leaves the name completion's
 // list behind on the screen; and a click beside that list does what it would do without it.
+// It holds no folder open: the listing is read anew when the dialog shows, when it enters a
+// folder, and while it is open whenever the folder's entries change; a folder that is gone
+// gives way to the nearest one above it.
 class FileDialog : public QFileDialog
 {
 public:
@@ -62,6 +68,9 @@ protected:
 
 private:
     static void forwardMouseEvent(const QMouseEvent &event, QWidget &receiver);
+    QFileSystemModel *fileModel() const;
+    // Reads the folder shown anew: always, or only when its entries changed since last read.
+    void relistFolder(bool always);
 #ifndef Q_OS_WIN
     // Files whose names are not UTF-8 (ForeignNamesProxy.h): named in the name field when
     // chosen, opened by Enter and a double click.
@@ -73,4 +82,9 @@ private:
     QString m_programFolder;
     // Where a press beside the name completion's list went, until its release follows.
     QPointer<QWidget> m_pressedBesideList;
+    // While the dialog is open: looks whether the folder's entries changed.
+    QTimer m_relist;
+    // The folder last read and its entries then (names, sizes, times).
+    QString m_listedFolder;
+    QStringList m_listedEntries;
 };

@@ -144,51 +144,82 @@ private slots:
         QVERIFY2(whole, qPrintable(seen));
     }
 
-    // A folder renamed or removed while the program runs: its files are gone, and the
-    // dialog lists none of them.
+    // A folder renamed or removed while the program runs, after the dialog showed it or while
+    // the dialog shows it or a folder in it: the change is made (the dialog holds no folder
+    // open, where Windows would keep a removed folder until the last handle on it closes, and
+    // refuses to rename a folder above one that is open), and the dialog lists the folder above
+    // as it is now, none of the files that are gone.
     void listingNeverShowsFilesThatAreGone_data()
     {
         QTest::addColumn<bool>("removed");
-        QTest::newRow("Data renamed") << false;
-        QTest::newRow("Data removed") << true;
+        QTest::addColumn<bool>("whileOpen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Data renamed after the dialog closed") << false << false << "Data";
+        QTest::newRow("Data removed after the dialog closed") << true << false << "Data";
+        QTest::newRow("Data renamed while the dialog shows it") << false << true << "Data";
+        QTest::newRow("Data removed while the dialog shows it") << true << true << "Data";
+        QTest::newRow("Data renamed while the dialog shows a folder in it") << false << true << "Data/March";
+        QTest::newRow("Data removed while the dialog shows a folder in it") << true << true << "Data/March";
     }
 
     void listingNeverShowsFilesThatAreGone()
     {
         QFETCH(bool, removed);
+        QFETCH(bool, whileOpen);
+        QFETCH(QString, shown);
         TestProgram program;
         program.show();
         program.confirmAbout();
-        const QString data = program.folder->path() + "/Data";
-        const auto listed = [&program] {
+        const QString above = program.folder->path();
+        const QString data = above + "/Data";
+        const bool inner = shown != "Data";
+        if (inner) {
+            QVERIFY(QDir(above).mkpath(shown));
+            for (const QString &sample : QDir(data).entryList(QDir::Files))
+                QVERIFY(QFile::copy(data + "/" + sample, above + "/" + shown + "/" + sample));
+        }
+        const auto change = [&] {
+            return removed ? QDir(data).removeRecursively() : QDir().rename(data, above + "/Data, March");
+        };
+        const auto listedIn = [](QFileDialog *dialog) {
+            auto *details = dialog->findChild<QTreeView *>("treeView");
             QStringList names;
-            chooseData(program, [&names](QFileDialog *dialog) {
-                auto *details = dialog->findChild<QTreeView *>("treeView");
-                QTest::qWait(500);
-                const QModelIndex root = details->rootIndex();
-                for (int row = 0; row < details->model()->rowCount(root); ++row)
-                    names << details->model()->index(row, 0, root).data().toString();
-                dialog->reject();
-            });
+            const QModelIndex root = details->rootIndex();
+            for (int row = 0; row < details->model()->rowCount(root); ++row)
+                names << details->model()->index(row, 0, root).data().toString();
             return names;
         };
-        QVERIFY(listed().size() >= 6);
-        if (removed)
-            QVERIFY(QDir(data).removeRecursively());
-        else
-            QVERIFY(QDir().rename(data, program.folder->path() + "/Data, March"));
-        QTest::qWait(300);
-        // The dialog starts in the folder above, which lists what is there now.
-        QString shown = program.folder->path();
-#ifdef _WIN32
-        // Windows keeps a removed folder, empty, until the last handle to it is closed (the
-        // dialog's model watches the folder it showed): the dialog stays in it, listing none
-        // of its files.
-        if (removed && QFileInfo(data).isDir())
-            shown = data;
-#endif
-        QStringList expected = QDir(shown).entryList(QDir::AllDirs | QDir::NoDotAndDotDot);
-        QCOMPARE(listed(), expected);
+        // What the folder above holds once the change is made.
+        const auto aboveNow = [&above] { return QDir(above).entryList(QDir::AllDirs | QDir::NoDotAndDotDot); };
+        QStringList before, after;
+        bool changed = false;
+        chooseData(program, [&](QFileDialog *dialog) {
+            // Entered as a user enters it, by its name typed and Enter.
+            if (inner)
+                typeIntoFileDialog(dialog, above + "/" + shown);
+            (void)QTest::qWaitFor([&] {
+                return QFileInfo(dialog->directory().absolutePath()) == QFileInfo(above + "/" + shown) &&
+                       listedIn(dialog).size() >= 6;
+            });
+            before = listedIn(dialog);
+            if (whileOpen) {
+                changed = change();
+                (void)QTest::qWaitFor([&] { return (after = listedIn(dialog)) == aboveNow(); }, 10000);
+            }
+            dialog->reject();
+        });
+        if (!whileOpen) {
+            changed = change();
+            chooseData(program, [&](QFileDialog *dialog) {
+                QTest::qWait(500);
+                after = listedIn(dialog);
+                dialog->reject();
+            });
+        }
+        QVERIFY2(before.size() >= 6, qPrintable(before.join(", ")));
+        QVERIFY(changed);
+        QVERIFY(!QFileInfo::exists(data));
+        QCOMPARE(after, aboveNow());
     }
 };
 

@@ -12,7 +12,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTreeView>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -152,6 +154,68 @@ private slots:
         QCOMPARE(size, sampleSize);
         QCOMPARE(type, sampleType);
         QCOMPARE(fieldAfterChoice, ForeignName);
+    }
+
+    // Listed as the toolkit lists the others: with the type it gives a copy of the same
+    // sample (by name and content: a results file named *.cry is text), and among them in
+    // the order of their names (four samples come before «Q», none before «A»), also when the
+    // user sorts the names the other way by a click on their column's header.
+    void listedAsTheOthers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<bool>("downwards");
+        QTest::addColumn<int>("row");
+        QTest::newRow("a .txt file, first by name")
+            << QByteArray("A \xC8\xE2\xE0\xED\xEE\xE2.txt") << "A Иванов.txt" << PointSample << false << 0;
+        QTest::newRow("a .cry file, among the samples")
+            << QByteArray("Q \xC8\xE2\xE0\xED\xEE\xE2.cry") << "Q Иванов.cry" << CrySample << false << 4;
+        QTest::newRow("a .txt file, names sorted the other way")
+            << QByteArray("A \xC8\xE2\xE0\xED\xEE\xE2.txt") << "A Иванов.txt" << PointSample << true << 6;
+        QTest::newRow("a .cry file, names sorted the other way")
+            << QByteArray("Q \xC8\xE2\xE0\xED\xEE\xE2.cry") << "Q Иванов.cry" << CrySample << true << 2;
+    }
+
+    void listedAsTheOthers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, sample);
+        QFETCH(bool, downwards);
+        QFETCH(int, row);
+        TestProgram program;
+        program.show();
+        program.confirmAbout();
+        const NamedCopy copy(program.folder->path() + "/Data", bytes.toStdString(), sample);
+        QStringList listed;
+        QString type, sampleType;
+        chooseData(program, [&](QFileDialog *dialog) {
+            auto *view = dialog->findChild<QAbstractItemView *>("treeView");
+            const auto typeOf = [&](const QString &file) {
+                const int at = int(listedOnceThere(dialog, name).indexOf(file));
+                return view->model()->index(at, 2, view->rootIndex()).data().toString();
+            };
+            // The toolkit fills in a file's details after its name.
+            listedOnceThere(dialog, name);
+            QTRY_VERIFY(!typeOf(sample).isEmpty());
+            if (downwards) {
+                QHeaderView *header = static_cast<QTreeView *>(view)->header();
+                const int x = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
+                SystemInput::moveTo(header->viewport()->mapToGlobal(QPoint(x, header->height() / 2)));
+                SystemInput::click();
+                QTRY_COMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+            }
+            QTest::qWait(300);
+            listed = listedOnceThere(dialog, name);
+            type = typeOf(name);
+            sampleType = typeOf(sample);
+            dialog->reject();
+        });
+        QVERIFY2(listed.size() == 7, qPrintable(listed.join(", ")));
+        QVERIFY(!sampleType.isEmpty());
+        QCOMPARE(type, sampleType);
+        QVERIFY2(listed.indexOf(name) == row, qPrintable(listed.join(", ")));
     }
 
     // A UTF-8 «Z Иванов Иван.txt» beside the Windows-1251 one: both are listed, and the name,
