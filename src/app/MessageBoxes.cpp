@@ -1,9 +1,12 @@
 #include "MessageBoxes.h"
 
+#include "Desktop.h"
 #include "KeyboardReturn.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -83,9 +86,33 @@ UnsavedEditsAnswer askSaveEdits(QWidget *owner, const QString &caption)
     }
 }
 
+namespace {
+
+// Each time a box's window is made (the first showing, and again where it is made anew), the
+// desktop learns that the box has only a close button, before the window is shown.
+class CloseButtonOnly : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WinIdChange) {
+            const auto *box = static_cast<QWidget *>(watched);
+            if (box->internalWinId() != 0 && box->windowHandle() != nullptr)
+                offerOnlyCloseButton(*box->windowHandle());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 void decorateAsBox(QDialog &box)
 {
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.installEventFilter(new CloseButtonOnly(&box));
     box.setSizeGripEnabled(false);
     // A message box lays itself out when shown and fixes its size then; a box of fixed
     // layout does so now.

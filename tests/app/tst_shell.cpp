@@ -2,6 +2,7 @@
 
 #include "CommandHandler.h"
 #include "FileDialogs.h"
+#include "MessageBoxes.h"
 #include "TChart.h"
 #include "UserError.h"
 #include "WindowMenu.h"
@@ -22,6 +23,72 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+
+#include <optional>
+
+namespace {
+
+// The buttons the system offers on a top-level window's frame, as the system itself tells
+// them: on Windows by the window's style, on X11 by the actions the window manager allows on
+// the window (_NET_WM_ALLOWED_ACTIONS), which it sets from what it has decided to draw.
+// Empty until the system tells, and where it does not: no window manager on X11, none that
+// announces its actions, a Wayland client.
+struct FrameButtons
+{
+    bool minimise = false;
+    bool maximise = false;
+    bool close = false;
+};
+
+std::optional<FrameButtons> frameButtons(const QWidget &window)
+{
+#ifdef _WIN32
+    const auto style = GetWindowLongPtrW(reinterpret_cast<HWND>(window.winId()), GWL_STYLE);
+    return FrameButtons{(style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0, (style & WS_SYSMENU) != 0};
+#else
+    if (QGuiApplication::platformName() != "xcb")
+        return std::nullopt;
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window.winId()), "_NET_WM_ALLOWED_ACTIONS"});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0)
+        return std::nullopt;
+    const QByteArray output = xprop.readAllStandardOutput();
+    if (!output.contains("_NET_WM_ACTION_"))
+        return std::nullopt;
+    return FrameButtons{output.contains("_NET_WM_ACTION_MINIMIZE"), output.contains("_NET_WM_ACTION_MAXIMIZE_"),
+                        output.contains("_NET_WM_ACTION_CLOSE")};
+#endif
+}
+
+// frameButtons once the system has told them (a window manager, once it has taken the window
+// on); empty where it does not tell.
+std::optional<FrameButtons> waitForFrameButtons(const QWidget &window)
+{
+#ifndef _WIN32
+    if (QGuiApplication::platformName() != "xcb" || !SystemInput::windowManagerRuns())
+        return std::nullopt;
+#endif
+    std::optional<FrameButtons> buttons;
+    if (!QTest::qWaitFor([&] { return (buttons = frameButtons(window)).has_value(); }, 5000))
+        return std::nullopt;
+    return buttons;
+}
+
+// Whether the window manager refuses to minimise `window`: on X11 one that announces its
+// actions and leaves minimise out (openbox then ignores a request to minimise it). Windows
+// minimises any window it is asked to, whatever buttons its frame has.
+bool minimiseRefused(const QWidget &window)
+{
+#ifdef _WIN32
+    Q_UNUSED(window);
+    return false;
+#else
+    const std::optional<FrameButtons> buttons = waitForFrameButtons(window);
+    return buttons && !buttons->minimise;
+#endif
+}
+
+} // namespace
 
 class TestShell : public QObject
 {
@@ -365,6 +432,43 @@ private slots:
         QVERIFY(box.Label6->text().startsWith("E-Mail: "));
     }
 
+    // The About box and the message boxes have a close button and neither minimise nor
+    // maximise, as the system draws their frames.
+    void boxesHaveOnlyACloseButton_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::newRow("About box") << true;
+        QTest::newRow("message box") << false;
+    }
+
+    void boxesHaveOnlyACloseButton()
+    {
+        QFETCH(bool, about);
+        TestProgram program;
+        program.show();
+        std::optional<FrameButtons> buttons;
+        const auto read = [&buttons](const QWidget &box) { buttons = waitForFrameButtons(box); };
+        if (about) {
+            program.form->windowMenuCommand(1025);
+            QVERIFY(QTest::qWaitForWindowExposed(program.aboutBox));
+            read(*program.aboutBox);
+        } else {
+            bool answered = false;
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                read(*box);
+                answered = true;
+                box->button(QMessageBox::Ok)->click();
+            });
+            showError(program.form.get(), "Cannot open file /x/y.");
+            QVERIFY(answered);
+        }
+        if (!buttons)
+            QSKIP("the system does not tell which buttons the frame has");
+        QVERIFY(buttons->close);
+        QVERIFY(!buttons->minimise);
+        QVERIFY(!buttons->maximise);
+    }
+
     // A minimised box is not on the screen: choosing the entry brings it back.
     void minimisedAboutBoxComesBack()
     {
@@ -373,6 +477,8 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        if (minimiseRefused(box))
+            QSKIP("the window manager offers no minimise for the box, and refuses to minimise it");
         // Minimised as soon as it shows, mostly before the program has centred it by its
         // frame, which must not bring it back. It is minimised when the system shows it so,
         // not when Qt has merely asked for it.
