@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "CommandHandler.h"
+#include "Desktop.h"
 #include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "TChart.h"
@@ -72,6 +73,23 @@ std::optional<FrameButtons> waitForFrameButtons(const QWidget &window)
     if (!QTest::qWaitFor([&] { return (buttons = frameButtons(window)).has_value(); }, 5000))
         return std::nullopt;
     return buttons;
+}
+
+// Activates `form` as a user does: a click on a point of its client area that no other
+// window covers (told by the pointer's entering it there).
+void clickOnTheMainWindow(TForm1 &form)
+{
+    const QWidget *client = form.clientArea->viewport();
+    const int right = client->width() - 20;
+    const int bottom = client->height() - 20;
+    for (const QPoint at : {QPoint(20, 20), QPoint(right, 20), QPoint(20, bottom), QPoint(right, bottom)}) {
+        SystemInput::moveTo(client->mapToGlobal(at));
+        if (QTest::qWaitFor([&] { return client->underMouse(); }, 1000)) {
+            SystemInput::click();
+            return;
+        }
+    }
+    QFAIL("no point of the main window's client area is free to click");
 }
 
 // Whether the window manager refuses to minimise `window`: on X11 one that announces its
@@ -545,6 +563,9 @@ private slots:
             QTRY_COMPARE(pixel(at), face);
     }
 
+    // Where the program places its windows (X11, Windows) the box is centred on the screen by
+    // its frame at its first showing and keeps its place later. Where the compositor places
+    // every window (Wayland) it is a dialog of the main window, which compositors centre on it.
     void aboutBoxCentredFirstThenKeepsItsPlace()
     {
         TestProgram program;
@@ -552,6 +573,12 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        if (isWaylandDesktop()) {
+            QCOMPARE(box.windowType(), Qt::Dialog);
+            QVERIFY(!box.isModal());
+            QCOMPARE(box.windowHandle()->transientParent(), program.form->windowHandle());
+            QSKIP("a Wayland client does not place its windows: the compositor places the box");
+        }
         const QRect screen = box.screen()->geometry();
         const QSize frame = box.frameGeometry().size();
         QTRY_COMPARE(box.frameGeometry().topLeft(), screen.topLeft() + QPoint((screen.width() - frame.width()) / 2,
@@ -575,14 +602,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&box));
         box.move(box.pos() + QPoint(40, 40));
         const QPoint place = box.pos();
-        program.form->activateWindow();
+        // A Wayland client cannot activate its own windows: the user clicks on the main window.
+        if (isWaylandDesktop())
+            clickOnTheMainWindow(*program.form);
+        else
+            program.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
+        // The box is a dialog of the main window there, and a compositor may give the keyboard
+        // to the dialog in the window's place (weston does, while the dialog is shown): the
+        // window it made active stays active.
+        QTest::qWait(isWaylandDesktop() ? 300 : 0);
+        const QWidget *active = isWaylandDesktop() ? QApplication::activeWindow() : program.form.get();
         program.form->windowMenuCommand(1025);
         QTest::qWait(100);
         QVERIFY(box.isVisible());
         QCOMPARE(box.pos(), place);
-        QVERIFY(program.form->isActiveWindow());
-        QVERIFY(!box.isActiveWindow());
+        QCOMPARE(QApplication::activeWindow(), active);
+        QCOMPARE(box.isActiveWindow(), active == &box);
     }
 
     void aboutBoxStaysOpenWhileTheMainWindowWorks()
