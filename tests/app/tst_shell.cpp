@@ -428,11 +428,12 @@ private slots:
         TestProgram program;
         TAboutBox &box = *program.aboutBox;
         QCOMPARE(box.windowTitle(), QString("О программе"));
-        QCOMPARE(box.size(), QSize(298, 225));
+        // The design's client area, below the box's own title bar where it draws one.
+        QCOMPARE(box.size(), QSize(298, 225 + (box.titleBar != nullptr ? box.titleBar->height() : 0)));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         QVERIFY(!(box.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(box.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(box.titleBar != nullptr || box.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!box.isModal());
         QCOMPARE(box.OKButton->geometry(), QRect(111, 196, 75, 25));
         QVERIFY(box.OKButton->isDefault());
@@ -470,6 +471,18 @@ private slots:
             program.form->windowMenuCommand(1025);
             QVERIFY(QTest::qWaitForWindowExposed(program.aboutBox));
             read(*program.aboutBox);
+            // The toolkit's own frame on Wayland offers minimise and maximise whatever the flags
+            // ask: there the box draws its title bar itself.
+            QCOMPARE(program.aboutBox->titleBar != nullptr, isWaylandDesktop());
+            if (const QWidget *titleBar = program.aboutBox->titleBar) {
+                QVERIFY(program.aboutBox->windowFlags() & Qt::FramelessWindowHint);
+                const auto titleButtons = titleBar->findChildren<QAbstractButton *>();
+                QCOMPARE(titleButtons.size(), 1);
+                QCOMPARE(titleButtons.front()->objectName(), QString("closeButton"));
+                titleButtons.front()->click();
+                QVERIFY(!program.aboutBox->isVisible());
+                return;
+            }
         } else {
             bool answered = false;
             whenModal<QMessageBox>([&](QMessageBox *box) {
