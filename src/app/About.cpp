@@ -11,13 +11,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -74,61 +71,6 @@ private:
     QString m_text;
 };
 
-// The box's own title bar, where the compositor leaves the frame to the program and the
-// toolkit's would offer minimise and maximise (Qt's Wayland decorations draw them whatever
-// the window flags ask): the title, a close button, and a press that lets the user move the
-// window as a frame's title bar does.
-class TitleBar : public QWidget
-{
-public:
-    static constexpr int Height = 22;
-
-    explicit TitleBar(QWidget &box) : QWidget(&box)
-    {
-        auto *close = new QToolButton(this);
-        close->setObjectName(QStringLiteral("closeButton"));
-        close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
-        close->setAutoRaise(true);
-        close->setFocusPolicy(Qt::NoFocus);
-        close->setToolTip(QStringLiteral("Закрыть"));
-        connect(close, &QToolButton::clicked, &box, &QWidget::close);
-        m_close = close;
-        // Drawn as the box's activation is: the box is told of it.
-        box.installEventFilter(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { m_close->setGeometry(width() - Height, 1, Height - 2, Height - 2); }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const bool active = window()->isActiveWindow();
-        painter.fillRect(rect(), palette().color(active ? QPalette::Highlight : QPalette::Mid));
-        painter.setPen(palette().color(active ? QPalette::HighlightedText : QPalette::Window));
-        QFont bold = font();
-        bold.setBold(true);
-        painter.setFont(bold);
-        painter.drawText(rect().adjusted(Height, 0, -Height, 0), Qt::AlignCenter, window()->windowTitle());
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr)
-            window()->windowHandle()->startSystemMove();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_close = nullptr;
-};
-
 QLabel *label(QWidget *parent, const QString &text, const QRect &place, Qt::Alignment alignment = Qt::AlignLeft)
 {
     auto *result = new QLabel(text, parent);
@@ -164,16 +106,11 @@ TAboutBox::TAboutBox(TForm1 &form) : QDialog(aboutBoxParent(form)), m_form(form)
     const QFont boxFont = designFont(QStringLiteral("MS Sans Serif"), 11);
     setFont(boxFont);
 
-    // Where the box draws its own title bar, its content lies below it, as the design has it.
+    // Where the box draws its own title bar, the design's client area lies below it.
     QWidget *content = this;
-    if (isWaylandDesktop()) {
-        titleBar = new TitleBar(*this);
-        titleBar->setGeometry(0, 0, width(), TitleBar::Height);
+    if (contentsRect() != rect()) {
         content = new QWidget(this);
-        content->setGeometry(0, TitleBar::Height, width(), height());
-        // No frame of the toolkit's (the toolkit drops this hint beside its buttons' hints).
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setFixedSize(width(), height() + TitleBar::Height);
+        content->setGeometry(contentsRect());
     }
 
     Panel2 = new BevelPanel(content);

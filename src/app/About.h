@@ -30,9 +30,6 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     QPushButton *OKButton = nullptr;
-    // The box's own title bar, above the design's client area, where the system leaves the
-    // frame to the program (Wayland); null where the system draws the frame.
-    QWidget *titleBar = nullptr;
 
     void OKButtonClick();
 

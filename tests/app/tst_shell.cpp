@@ -429,11 +429,12 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         QCOMPARE(box.windowTitle(), QString("О программе"));
         // The design's client area, below the box's own title bar where it draws one.
-        QCOMPARE(box.size(), QSize(298, 225 + (box.titleBar != nullptr ? box.titleBar->height() : 0)));
+        QCOMPARE(box.contentsRect().size(), QSize(298, 225));
+        QCOMPARE(box.size(), box.contentsRect().size().grownBy(box.contentsMargins()));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         QVERIFY(!(box.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(box.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(box.titleBar != nullptr || box.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(box.findChild<QWidget *>("boxTitleBar") != nullptr || box.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!box.isModal());
         QCOMPARE(box.OKButton->geometry(), QRect(111, 196, 75, 25));
         QVERIFY(box.OKButton->isDefault());
@@ -465,33 +466,51 @@ private slots:
         QFETCH(bool, about);
         TestProgram program;
         program.show();
+        // What the box shows, looked at while it is shown. The toolkit's own frame on Wayland
+        // offers minimise and maximise whatever the flags ask: there the box draws its title
+        // bar itself, whose close button closes it.
         std::optional<FrameButtons> buttons;
-        const auto read = [&buttons](const QWidget &box) { buttons = waitForFrameButtons(box); };
+        struct OwnTitleBar
+        {
+            bool frameless = false;
+            QStringList buttons;
+            bool closes = false;
+        };
+        std::optional<OwnTitleBar> own;
+        const auto look = [&](QDialog &box) {
+            buttons = waitForFrameButtons(box);
+            if (const QWidget *titleBar = box.findChild<QWidget *>("boxTitleBar")) {
+                own = OwnTitleBar{bool(box.windowFlags() & Qt::FramelessWindowHint), {}, false};
+                const auto titleButtons = titleBar->findChildren<QAbstractButton *>();
+                for (const QAbstractButton *button : titleButtons)
+                    own->buttons << button->objectName();
+                if (titleButtons.size() == 1) {
+                    titleButtons.front()->click();
+                    own->closes = !box.isVisible();
+                }
+            }
+        };
         if (about) {
             program.form->windowMenuCommand(1025);
             QVERIFY(QTest::qWaitForWindowExposed(program.aboutBox));
-            read(*program.aboutBox);
-            // The toolkit's own frame on Wayland offers minimise and maximise whatever the flags
-            // ask: there the box draws its title bar itself.
-            QCOMPARE(program.aboutBox->titleBar != nullptr, isWaylandDesktop());
-            if (const QWidget *titleBar = program.aboutBox->titleBar) {
-                QVERIFY(program.aboutBox->windowFlags() & Qt::FramelessWindowHint);
-                const auto titleButtons = titleBar->findChildren<QAbstractButton *>();
-                QCOMPARE(titleButtons.size(), 1);
-                QCOMPARE(titleButtons.front()->objectName(), QString("closeButton"));
-                titleButtons.front()->click();
-                QVERIFY(!program.aboutBox->isVisible());
-                return;
-            }
+            look(*program.aboutBox);
         } else {
             bool answered = false;
             whenModal<QMessageBox>([&](QMessageBox *box) {
-                read(*box);
+                look(*box);
                 answered = true;
-                box->button(QMessageBox::Ok)->click();
+                if (box->isVisible())
+                    box->button(QMessageBox::Ok)->click();
             });
             showError(program.form.get(), "Cannot open file /x/y.");
             QVERIFY(answered);
+        }
+        QCOMPARE(own.has_value(), isWaylandDesktop());
+        if (own) {
+            QVERIFY(own->frameless);
+            QCOMPARE(own->buttons, QStringList{"closeButton"});
+            QVERIFY(own->closes);
+            return;
         }
         if (!buttons)
             QSKIP("the system does not tell which buttons the frame has");
