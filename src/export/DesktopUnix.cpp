@@ -115,7 +115,7 @@ bool pointerPositionIsKnown() { return platform() == Platform::X11 && !isXWaylan
 
 void offerOnlyCloseButton(QWindow &box)
 {
-    if (platform() != Platform::X11 || box.winId() == 0)
+    if (platform() != Platform::X11 || box.handle() == nullptr)
         return;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
