@@ -106,7 +106,14 @@ TAboutBox::TAboutBox(TForm1 &form) : QDialog(aboutBoxParent(form)), m_form(form)
     const QFont boxFont = designFont(QStringLiteral("MS Sans Serif"), 11);
     setFont(boxFont);
 
-    Panel2 = new BevelPanel(this);
+    // Where the box draws its own title bar, the design's client area lies below it.
+    QWidget *content = this;
+    if (contentsRect() != rect()) {
+        content = new QWidget(this);
+        content->setGeometry(contentsRect());
+    }
+
+    Panel2 = new BevelPanel(content);
     Panel2->setGeometry(8, 8, 281, 185);
 
     AppIcon = new QLabel(Panel2);
@@ -136,7 +143,7 @@ TAboutBox::TAboutBox(TForm1 &form) : QDialog(aboutBoxParent(form)), m_form(form)
     Label6 = label(Panel2, QStringLiteral("E-Mail: адреса у проекта нет"), QRect(8, 164, 250, 13), Qt::AlignHCenter);
     Label6->setWordWrap(true);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(QStringLiteral("OK"), content);
     OKButton->setGeometry(111, 196, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);

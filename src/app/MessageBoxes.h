@@ -34,8 +34,11 @@ enum class UnsavedEditsAnswer { Save, Discard, Cancel };
 UnsavedEditsAnswer askSaveEdits(QWidget *owner, const QString &caption);
 
 // The frame every box of the program asks for: a title and a close button, no minimise, no
-// maximise, at a fixed size, whatever the desktop. (Window managers that draw their own
-// buttons regardless, such as openbox, still get no maximise, since the size is fixed.)
+// maximise, at a fixed size, whatever the desktop; a window manager that draws those buttons
+// whatever the flags ask (openbox) is told what it needs each time the box's window is made.
+// Where the program draws its windows' frames (Wayland, whose toolkit frame would offer
+// those buttons), the box draws its own title bar above its contents (its contentsRect());
+// a box of fixed layout is then as much taller. Call it once the box has its design's size.
 void decorateAsBox(QDialog &box);
 
 // Runs a modal dialog to its end and hands the keyboard back to the window that owns it:

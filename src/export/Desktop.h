@@ -3,6 +3,8 @@
 // What the desktop the program runs on allows, where Linux and Windows (and, on Linux, the
 // window systems the toolkit can use) differ. One file per platform.
 
+class QWindow;
+
 // Whether the screen's pixels can be read here: on Windows, and on an X server other than
 // XWayland (told by its XWAYLAND extension or its outputs' names), where a copy comes back
 // black since the screen belongs to the Wayland compositor. Never on Qt's Wayland
@@ -26,6 +28,13 @@ bool isWaylandDesktop();
 // the program's windows can map exactly: X11 and Windows do; Wayland and the offscreen
 // platform do not, nor XWayland, whose compositor may move a window without telling it.
 bool pointerPositionIsKnown();
+
+// Asks the window manager to give `box`, a top-level window of fixed size whose window the
+// window system has just made (not shown yet), no minimise and no maximise button: only a
+// close button, as the toolkit's window flags already ask everywhere. Where a window manager
+// draws those buttons whatever the flags and hints ask, the box is described to it as it
+// needs. Call it each time the window is made.
+void offerOnlyCloseButton(QWindow &box);
 
 // Turns away the settings the toolkit would write for the program, which keeps no state
 // (the file dialogs' history and last folder among them), where a settings path can do so.

@@ -1,8 +1,10 @@
 #include "Desktop.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,50 @@ bool hasXWaylandExtension(xcb_connection_t *connection)
     const bool present = reply == nullptr || reply->present != 0; // an X server that does not answer is not read
     std::free(reply);
     return present;
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+// The 32-bit values of a window's property (atoms, windows), empty when it has none.
+std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
+                                      xcb_atom_t type)
+{
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 64), nullptr);
+    if (reply != nullptr && reply->format == 32) {
+        const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The name the running window manager gives itself on its check window, empty without one.
+QByteArray windowManagerName(xcb_connection_t *connection, xcb_window_t root)
+{
+    const std::vector<std::uint32_t> check =
+        property32(connection, root, atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.empty())
+        return {};
+    QByteArray name;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, check.front(), atom(connection, "_NET_WM_NAME"),
+                                                atom(connection, "UTF8_STRING"), 0, 64),
+                               nullptr);
+    if (reply != nullptr && reply->format == 8)
+        name =
+            QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
 }
 
 } // namespace
@@ -65,6 +112,36 @@ bool isWaylandDesktop() { return platform() == Platform::Wayland; }
 bool isXWayland() { return platform() == Platform::X11 && !screenCanBeRead(); }
 
 bool pointerPositionIsKnown() { return platform() == Platform::X11 && !isXWayland(); }
+
+void offerOnlyCloseButton(QWindow &box)
+{
+    if (platform() != Platform::X11 || box.handle() == nullptr)
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t window = static_cast<xcb_window_t>(box.winId());
+    // Openbox gives every dialog a minimise button, and then a maximise button beside it
+    // (shown disabled where the size is fixed), whatever its Motif hints ask; it leaves both
+    // off only for the window types that cannot be minimised, a toolbar among them. Named
+    // first, that type is the one it takes (it takes the first it knows); the dialog type
+    // stays next for whoever looks further. Other window managers read the hints and the
+    // dialog type as they are, so the type changes only for openbox, which reads it when it
+    // takes the window on, before it is shown.
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (screen == nullptr || windowManagerName(connection, screen->root) != "Openbox")
+        return;
+    const xcb_atom_t typeName = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t toolbar = atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    std::vector<std::uint32_t> types = property32(connection, window, typeName, XCB_ATOM_ATOM);
+    if (!types.empty() && types.front() == toolbar)
+        return;
+    types.insert(types.begin(), toolbar);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeName, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(types.size()), types.data());
+    xcb_flush(connection);
+}
 
 void keepNoSettings()
 {

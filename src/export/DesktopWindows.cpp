@@ -19,6 +19,9 @@ bool isWaylandDesktop() { return false; }
 
 bool pointerPositionIsKnown() { return windowsPlatform(); }
 
+// Windows draws the buttons the toolkit's window flags ask for.
+void offerOnlyCloseButton(QWindow &) {}
+
 // The settings are in the registry, which no settings path can turn away: the file dialogs,
 // which write theirs when they are destroyed, are kept to the end instead.
 void keepNoSettings() {}

@@ -1,7 +1,9 @@
 #include "AppTestSupport.h"
 
 #include "CommandHandler.h"
+#include "Desktop.h"
 #include "FileDialogs.h"
+#include "MessageBoxes.h"
 #include "TChart.h"
 #include "UserError.h"
 #include "WindowMenu.h"
@@ -22,6 +24,89 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+
+#include <optional>
+
+namespace {
+
+// The buttons the system offers on a top-level window's frame, as the system itself tells
+// them: on Windows by the window's style, on X11 by the actions the window manager allows on
+// the window (_NET_WM_ALLOWED_ACTIONS), which it sets from what it has decided to draw.
+// Empty until the system tells, and where it does not: no window manager on X11, none that
+// announces its actions, a Wayland client.
+struct FrameButtons
+{
+    bool minimise = false;
+    bool maximise = false;
+    bool close = false;
+};
+
+std::optional<FrameButtons> frameButtons(const QWidget &window)
+{
+#ifdef _WIN32
+    const auto style = GetWindowLongPtrW(reinterpret_cast<HWND>(window.winId()), GWL_STYLE);
+    return FrameButtons{(style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0, (style & WS_SYSMENU) != 0};
+#else
+    if (QGuiApplication::platformName() != "xcb")
+        return std::nullopt;
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window.winId()), "_NET_WM_ALLOWED_ACTIONS"});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0)
+        return std::nullopt;
+    const QByteArray output = xprop.readAllStandardOutput();
+    if (!output.contains("_NET_WM_ACTION_"))
+        return std::nullopt;
+    return FrameButtons{output.contains("_NET_WM_ACTION_MINIMIZE"), output.contains("_NET_WM_ACTION_MAXIMIZE_"),
+                        output.contains("_NET_WM_ACTION_CLOSE")};
+#endif
+}
+
+// frameButtons once the system has told them (a window manager, once it has taken the window
+// on); empty where it does not tell.
+std::optional<FrameButtons> waitForFrameButtons(const QWidget &window)
+{
+#ifndef _WIN32
+    if (QGuiApplication::platformName() != "xcb" || !SystemInput::windowManagerRuns())
+        return std::nullopt;
+#endif
+    std::optional<FrameButtons> buttons;
+    if (!QTest::qWaitFor([&] { return (buttons = frameButtons(window)).has_value(); }, 5000))
+        return std::nullopt;
+    return buttons;
+}
+
+// Activates `form` as a user does: a click on a point of its client area that no other
+// window covers (told by the pointer's entering it there).
+void clickOnTheMainWindow(TForm1 &form)
+{
+    const QWidget *client = form.clientArea->viewport();
+    const int right = client->width() - 20;
+    const int bottom = client->height() - 20;
+    for (const QPoint at : {QPoint(20, 20), QPoint(right, 20), QPoint(20, bottom), QPoint(right, bottom)}) {
+        SystemInput::moveTo(client->mapToGlobal(at));
+        if (QTest::qWaitFor([&] { return client->underMouse(); }, 1000)) {
+            SystemInput::click();
+            return;
+        }
+    }
+    QFAIL("no point of the main window's client area is free to click");
+}
+
+// Whether the window manager refuses to minimise `window`: on X11 one that announces its
+// actions and leaves minimise out (openbox then ignores a request to minimise it). Windows
+// minimises any window it is asked to, whatever buttons its frame has.
+bool minimiseRefused(const QWidget &window)
+{
+#ifdef _WIN32
+    Q_UNUSED(window);
+    return false;
+#else
+    const std::optional<FrameButtons> buttons = waitForFrameButtons(window);
+    return buttons && !buttons->minimise;
+#endif
+}
+
+} // namespace
 
 class TestShell : public QObject
 {
@@ -343,11 +428,13 @@ private slots:
         TestProgram program;
         TAboutBox &box = *program.aboutBox;
         QCOMPARE(box.windowTitle(), QString("О программе"));
-        QCOMPARE(box.size(), QSize(298, 225));
+        // The design's client area, below the box's own title bar where it draws one.
+        QCOMPARE(box.contentsRect().size(), QSize(298, 225));
+        QCOMPARE(box.size(), box.contentsRect().size().grownBy(box.contentsMargins()));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         QVERIFY(!(box.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(box.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(box.findChild<QWidget *>("boxTitleBar") != nullptr || box.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!box.isModal());
         QCOMPARE(box.OKButton->geometry(), QRect(111, 196, 75, 25));
         QVERIFY(box.OKButton->isDefault());
@@ -365,6 +452,73 @@ private slots:
         QVERIFY(box.Label6->text().startsWith("E-Mail: "));
     }
 
+    // The About box and the message boxes have a close button and neither minimise nor
+    // maximise, as the system draws their frames.
+    void boxesHaveOnlyACloseButton_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::newRow("About box") << true;
+        QTest::newRow("message box") << false;
+    }
+
+    void boxesHaveOnlyACloseButton()
+    {
+        QFETCH(bool, about);
+        TestProgram program;
+        program.show();
+        // What the box shows, looked at while it is shown. The toolkit's own frame on Wayland
+        // offers minimise and maximise whatever the flags ask: there the box draws its title
+        // bar itself, whose close button closes it.
+        std::optional<FrameButtons> buttons;
+        struct OwnTitleBar
+        {
+            bool frameless = false;
+            QStringList buttons;
+            bool closes = false;
+        };
+        std::optional<OwnTitleBar> own;
+        const auto look = [&](QDialog &box) {
+            buttons = waitForFrameButtons(box);
+            if (const QWidget *titleBar = box.findChild<QWidget *>("boxTitleBar")) {
+                own = OwnTitleBar{bool(box.windowFlags() & Qt::FramelessWindowHint), {}, false};
+                const auto titleButtons = titleBar->findChildren<QAbstractButton *>();
+                for (const QAbstractButton *button : titleButtons)
+                    own->buttons << button->objectName();
+                if (titleButtons.size() == 1) {
+                    titleButtons.front()->click();
+                    own->closes = !box.isVisible();
+                }
+            }
+        };
+        if (about) {
+            program.form->windowMenuCommand(1025);
+            QVERIFY(QTest::qWaitForWindowExposed(program.aboutBox));
+            look(*program.aboutBox);
+        } else {
+            bool answered = false;
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                look(*box);
+                answered = true;
+                if (box->isVisible())
+                    box->button(QMessageBox::Ok)->click();
+            });
+            showError(program.form.get(), "Cannot open file /x/y.");
+            QVERIFY(answered);
+        }
+        QCOMPARE(own.has_value(), isWaylandDesktop());
+        if (own) {
+            QVERIFY(own->frameless);
+            QCOMPARE(own->buttons, QStringList{"closeButton"});
+            QVERIFY(own->closes);
+            return;
+        }
+        if (!buttons)
+            QSKIP("the system does not tell which buttons the frame has");
+        QVERIFY(buttons->close);
+        QVERIFY(!buttons->minimise);
+        QVERIFY(!buttons->maximise);
+    }
+
     // A minimised box is not on the screen: choosing the entry brings it back.
     void minimisedAboutBoxComesBack()
     {
@@ -373,6 +527,8 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        if (minimiseRefused(box))
+            QSKIP("the window manager offers no minimise for the box, and refuses to minimise it");
         // Minimised as soon as it shows, mostly before the program has centred it by its
         // frame, which must not bring it back. It is minimised when the system shows it so,
         // not when Qt has merely asked for it.
@@ -439,6 +595,9 @@ private slots:
             QTRY_COMPARE(pixel(at), face);
     }
 
+    // Where the program places its windows (X11, Windows) the box is centred on the screen by
+    // its frame at its first showing and keeps its place later. Where the compositor places
+    // every window (Wayland) it is a dialog of the main window, which compositors centre on it.
     void aboutBoxCentredFirstThenKeepsItsPlace()
     {
         TestProgram program;
@@ -446,6 +605,12 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        if (isWaylandDesktop()) {
+            QCOMPARE(box.windowType(), Qt::Dialog);
+            QVERIFY(!box.isModal());
+            QCOMPARE(box.windowHandle()->transientParent(), program.form->windowHandle());
+            QSKIP("a Wayland client does not place its windows: the compositor places the box");
+        }
         const QRect screen = box.screen()->geometry();
         const QSize frame = box.frameGeometry().size();
         QTRY_COMPARE(box.frameGeometry().topLeft(), screen.topLeft() + QPoint((screen.width() - frame.width()) / 2,
@@ -469,14 +634,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&box));
         box.move(box.pos() + QPoint(40, 40));
         const QPoint place = box.pos();
-        program.form->activateWindow();
+        // A Wayland client cannot activate its own windows: the user clicks on the main window.
+        if (isWaylandDesktop())
+            clickOnTheMainWindow(*program.form);
+        else
+            program.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
+        // The box is a dialog of the main window there, and a compositor may give the keyboard
+        // to the dialog in the window's place (weston does, while the dialog is shown): the
+        // window it made active stays active.
+        QTest::qWait(isWaylandDesktop() ? 300 : 0);
+        const QWidget *active = isWaylandDesktop() ? QApplication::activeWindow() : program.form.get();
         program.form->windowMenuCommand(1025);
         QTest::qWait(100);
         QVERIFY(box.isVisible());
         QCOMPARE(box.pos(), place);
-        QVERIFY(program.form->isActiveWindow());
-        QVERIFY(!box.isActiveWindow());
+        QCOMPARE(QApplication::activeWindow(), active);
+        QCOMPARE(box.isActiveWindow(), active == &box);
     }
 
     void aboutBoxStaysOpenWhileTheMainWindowWorks()
