@@ -1,7 +1,8 @@
 // The chart copy held to the screen itself: a window of another program over the chart is
 // in the saved picture exactly as an independent read of the screen shows it, the chart as
 // it draws itself everywhere else; a frame that still shows a closed dialog is never saved;
-// where the screen cannot be read the drawing is taken at once.
+// where the screen cannot be read (a Wayland session, whose clients never read the
+// compositor's output) the drawing is taken at once, and nothing of another program's.
 
 #include "AppTestSupport.h"
 
@@ -63,6 +64,10 @@ QImage decoded(const QString &fileName)
     return image;
 }
 
+// A Wayland session (scripts/with-desktop.sh --weston): no client can read what the
+// compositor shows, neither one of Qt's Wayland platform nor one of XWayland.
+bool screenIsTheCompositors() { return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"); }
+
 // How many pixels of a rectangle two pictures differ in.
 int differing(const QImage &a, const QImage &b, const QRect &rectangle)
 {
@@ -121,8 +126,9 @@ class TestChartCapture : public QObject
 private slots:
     // Save › Chart with another program's window over part of the chart: inside that window
     // the GIF is what the screen shows there, read by the test's own X connection; outside
-    // it and its frame, the chart as it draws itself.
-    void anotherProgramsWindowIsInThePicture()
+    // it and its frame, the chart as it draws itself. Where the program cannot read the
+    // screen, the GIF is the chart as it draws itself, the window left out.
+    void anotherProgramsWindowOverTheChart()
     {
         auto program = programWithSample();
         QVERIFY(program);
@@ -149,6 +155,18 @@ private slots:
                  "the other program's window is no longer over the chart");
         const QImage saved = decoded(name);
         QCOMPARE(saved.size(), drawn.size());
+        if (screenIsTheCompositors()) {
+            const QImage gifLike = asInAGif(drawn);
+            for (int y = 0; y < saved.height(); ++y)
+                for (int x = 0; x < saved.width(); ++x)
+                    if (saved.pixel(x, y) != gifLike.pixel(x, y))
+                        QFAIL(
+                            qPrintable(QString("pixel %1, %2 is %3, not %4 (the drawing's)")
+                                           .arg(x)
+                                           .arg(y)
+                                           .arg(QColor(saved.pixel(x, y)).name(), QColor(gifLike.pixel(x, y)).name())));
+            return;
+        }
 
         // Around it, the frame the window manager gave it is another program's too: the
         // screen's pixels over the window and a margin that holds its frame (where the
@@ -189,7 +207,9 @@ private slots:
             return copy;
         };
         const QImage picture = imageOf(captureChart(*chart, staleFirst));
-        QVERIFY(copies >= 2);
+        // (In a Wayland session no frame of the screen is read at all: the drawing is the picture.)
+        if (!screenIsTheCompositors())
+            QVERIFY(copies >= 2);
         QCOMPARE(picture, pixelForPixel(chart->picture()));
     }
 

@@ -1,10 +1,10 @@
-// Files dragged from a file manager onto the main window, through the X server's
-// drag-and-drop protocol: one results file opens as Data opens it once the About box has
-// been confirmed, onto the chart or the analysis pane alike; anything else is refused, and
-// nothing changes.
+// Files dragged from a file manager onto the main window, through the desktop's
+// drag-and-drop protocol (the X server's, or the Wayland compositor's): one results file
+// opens as Data opens it once the About box has been confirmed, onto the chart or the
+// analysis pane alike; anything else is refused, and nothing changes.
 
 #include "AppTestSupport.h"
-#include "XdndSource.h"
+#include "DragSource.h"
 
 #include "TChart.h"
 
@@ -22,15 +22,6 @@ QByteArray uriList(const QStringList &files)
     for (const QString &file : files)
         list += QUrl::fromLocalFile(file).toEncoded() + "\r\n";
     return list;
-}
-
-// Runs the drag while the program handles its events.
-XdndOutcome drag(QPoint at, const XdndOffer &offer)
-{
-    std::future<XdndOutcome> outcome = xdndDrag(at, offer);
-    const bool done = QTest::qWaitFor(
-        [&outcome] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
-    return done ? outcome.get() : XdndOutcome{false, false, false, "the drag did not end"};
 }
 
 } // namespace
@@ -96,7 +87,7 @@ private slots:
         } else {
             offer = {{type, files.join(' ').toUtf8()}};
         }
-        const XdndOutcome outcome = drag(at, offer);
+        const XdndOutcome outcome = dragFromAnotherProgram(at, offer);
         QVERIFY2(outcome.targetFound, outcome.trace.constData());
         QCOMPARE(outcome.accepted, accepted);
         if (accepted) {

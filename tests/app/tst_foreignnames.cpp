@@ -7,8 +7,8 @@
 #include "AppTestSupport.h"
 
 #include "CommandLineText.h"
+#include "DragSource.h"
 #include "TChart.h"
-#include "XdndSource.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -303,11 +303,8 @@ private slots:
         const QByteArray path(copy.path().c_str());
         const QByteArray uri = "file://" + path.toPercentEncoding("/") + "\r\n";
         QWidget *onto = program.form->centralWidget();
-        std::future<XdndOutcome> dragged =
-            xdndDrag(onto->mapToGlobal(onto->rect().center()), {{"text/uri-list", uri}, {"text/plain", path}});
-        QVERIFY(QTest::qWaitFor(
-            [&dragged] { return dragged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
-        const XdndOutcome outcome = dragged.get();
+        const XdndOutcome outcome = dragFromAnotherProgram(onto->mapToGlobal(onto->rect().center()),
+                                                           {{"text/uri-list", uri}, {"text/plain", path}});
         QVERIFY2(outcome.accepted && outcome.finished, outcome.trace.constData());
         checkPointSampleShown(*program.form);
     }

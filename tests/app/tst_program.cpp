@@ -309,6 +309,17 @@ void reportTimedOutWait(const QString &waitedFor, int)
 }
 #endif
 
+// Whether the started program is a client of Qt's Wayland platform: its windows are known to
+// the compositor alone, which tells no other process their titles, places or keyboard.
+bool programIsAWaylandClient()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland"));
+#endif
+}
+
 // The visible window whose title matches, once there is one; 0 when none came.
 WId windowNamed(const QString &pattern, int timeoutMs = 20000)
 {
@@ -396,11 +407,9 @@ class TestProgram : public QObject
 private slots:
     void firstTenMinutes()
     {
-#ifndef _WIN32
-        if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland")))
+        if (programIsAWaylandClient())
             QSKIP("another process's Wayland windows cannot be found from outside: the same steps run "
                   "inside the program in the other window tests, and this one runs under XWayland");
-#endif
         // The program laid out as a user gets it: the executable with Data/ and Results/.
         QTemporaryDir place, home;
         QVERIFY(QFile::copy(TQ_BIN_DIR "/" + Executable, place.filePath(Executable)));
@@ -484,6 +493,9 @@ private slots:
     // folder whose name has Cyrillic letters and blanks, and a second file beside it.
     void startedWithFiles()
     {
+        if (programIsAWaylandClient())
+            QSKIP("another process's Wayland windows cannot be found from outside: tst_startfile starts the "
+                  "program with files inside the test, tst_save saves, and this one runs under XWayland");
         QTemporaryDir place, home, clinic;
         layOut(place);
         const QString folder = clinic.filePath("Клиника, май 2026");
