@@ -239,6 +239,13 @@ void moveTo(QPoint global)
         QTest::qWait(50);
         return;
     }
+    // xdotool's --sync waits until the pointer has left where it was, for 15 s when it was
+    // there already: a pointer in place is left as it is.
+    QByteArray location;
+    QVERIFY(xdotool({"getmouselocation", "--shell"}, &location));
+    const QList<QByteArray> lines = location.split('\n');
+    if (lines.contains("X=" + QByteArray::number(global.x())) && lines.contains("Y=" + QByteArray::number(global.y())))
+        return;
     QVERIFY(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}));
 }
 
