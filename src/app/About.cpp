@@ -212,10 +212,13 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::hideEvent(QHideEvent *event)
 {
-    // However the box goes (OK, its close button, Alt+F4), the keyboard goes back to the
-    // main window; without a window manager nobody else would give it there.
+    // However the program closes the box (OK, its close button, Alt+F4), the keyboard goes
+    // back to the main window; without a window manager nobody else would give it there.
+    // A hide that the system reports is a minimise, after which the system gives the
+    // keyboard elsewhere itself; and its report may come late, after the box has been brought
+    // back and activated, when taking the keyboard away would leave it behind.
     const QWidget *active = QApplication::activeWindow();
-    if ((active == this || active == nullptr) && m_form.isVisible() && !m_form.isMinimized())
+    if (!event->spontaneous() && (active == this || active == nullptr) && m_form.isVisible() && !m_form.isMinimized())
         returnKeyboardTo(m_form);
     QDialog::hideEvent(event);
     // Under XWayland (an X server whose clients a Wayland compositor shows) weston leaves
