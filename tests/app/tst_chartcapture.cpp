@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 
 #include "ChartCapture.h"
+#include "Desktop.h"
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "TChart.h"
@@ -112,6 +113,10 @@ struct OtherProgram
     QProcess process;
 };
 
+// Whether the program runs in weston's session (scripts/with-desktop.sh --weston), on Qt's
+// Wayland platform or on XWayland: the screen is the compositor's, which no client can read.
+bool screenIsTheCompositors() { return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"); }
+
 } // namespace
 
 class TestChartCapture : public QObject
@@ -121,17 +126,31 @@ class TestChartCapture : public QObject
 private slots:
     // Save › Chart with another program's window over part of the chart: inside that window
     // the GIF is what the screen shows there, read by the test's own X connection; outside
-    // it and its frame, the chart as it draws itself.
+    // it and its frame, the chart as it draws itself. Where the screen cannot be read
+    // (weston's session), the GIF is the chart's own drawing, whole, nothing of the window
+    // over it and no black copy.
     void anotherProgramsWindowIsInThePicture()
     {
         auto program = programWithSample();
         QVERIFY(program);
+        QCOMPARE(screenCanBeRead(), !screenIsTheCompositors());
         TChart *chart = program->form->Chart5sec;
         const qreal scale = chart->devicePixelRatioF();
         const QPoint chartOnScreen = (QPointF(chart->mapToGlobal(QPoint(0, 0))) * scale).toPoint();
         OtherProgram other(chartOnScreen + QPoint(300, 120));
         const QRect window = other.shownRect();
         QVERIFY2(window.width() > 0, "xmessage was not shown");
+        const QString name = program->resultsFolder() + "/covered.gif";
+        if (screenIsTheCompositors()) {
+            whenModal<QFileDialog>([name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
+            program->form->mmSaveChart5sec->trigger();
+            QTRY_VERIFY(QFile::exists(name));
+            const QImage saved = decoded(name);
+            const QImage drawn = asInAGif(pixelForPixel(chart->picture()));
+            QCOMPARE(saved.size(), drawn.size());
+            QCOMPARE(differing(saved, drawn, saved.rect()), 0);
+            return;
+        }
         const QRect inChart = window.translated(-chartOnScreen);
         const QImage drawn = pixelForPixel(chart->picture());
         QVERIFY(drawn.rect().contains(inChart));
@@ -139,7 +158,6 @@ private slots:
         QTRY_VERIFY(differing(ScreenPixels::ofScreen(window), drawn.copy(inChart), QRect(QPoint(0, 0), window.size())) >
                     1000);
 
-        const QString name = program->resultsFolder() + "/covered.gif";
         whenModal<QFileDialog>([name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
         program->form->mmSaveChart5sec->trigger();
         QTRY_VERIFY(QFile::exists(name));
@@ -173,7 +191,8 @@ private slots:
     }
 
     // The copy waits until the screen shows the chart: a first frame that still holds a
-    // dialog that has just closed is never the picture.
+    // dialog that has just closed is never the picture. Where the screen cannot be read,
+    // no copy is asked for at all: the picture is the drawing, at once.
     void aStaleFrameIsNeverSaved()
     {
         auto program = programWithSample();
@@ -189,7 +208,10 @@ private slots:
             return copy;
         };
         const QImage picture = imageOf(captureChart(*chart, staleFirst));
-        QVERIFY(copies >= 2);
+        if (screenIsTheCompositors())
+            QCOMPARE(copies, 0);
+        else
+            QVERIFY(copies >= 2);
         QCOMPARE(picture, pixelForPixel(chart->picture()));
     }
 
