@@ -4,6 +4,7 @@
 #include "DesignFonts.h"
 #include "Desktop.h"
 #include "MessageBoxes.h"
+#include "WindowPlaces.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -41,4 +42,5 @@ void prepareApplication(QApplication &application)
     loadToolkitTranslations(application);
     substituteDesignFaces();
     keepNoSettings();
+    followWindowPlaces();
 }

@@ -11,5 +11,6 @@ class QApplication;
 //   translations are installed; without them the program starts all the same;
 // - the design's fonts mapped to faces of the same metrics where the system lacks them;
 // - no settings written: the toolkit's file dialog would keep its folders and layout in the
-//   user's settings, and the program keeps no state.
+//   user's settings, and the program keeps no state;
+// - the windows' places known where the window manager does not tell them (WindowPlaces).
 void prepareApplication(QApplication &application);

@@ -107,6 +107,10 @@ QPoint outputOffset(QWindow *window)
             widget = candidate;
     if (widget == nullptr)
         return {};
+    // The window's place as the caller's point was reckoned by: the events handled while the
+    // output is read may tell the window a new place (XWayland's windows learn where weston
+    // has moved them), which that point does not know.
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
     // A window keeps its place: it is looked for again only when it has not been seen yet, or
     // no longer shows where it was found.
     static QHash<QWindow *, QPoint> found;
@@ -157,12 +161,12 @@ QPoint outputOffset(QWindow *window)
         const QImage output = compositorOutput(*session);
         if (!output.isNull() && !samples.empty()) {
             if (const auto known = found.constFind(window); known != found.constEnd() && matches(output, *known))
-                return *known - window->mapToGlobal(QPoint(0, 0));
+                return *known - origin;
             for (int y = 0; y + drawn.height() <= output.height(); ++y)
                 for (int x = 0; x + drawn.width() <= output.width(); ++x)
                     if (matches(output, {x, y})) {
                         found.insert(window, {x, y});
-                        return QPoint(x, y) - window->mapToGlobal(QPoint(0, 0));
+                        return QPoint(x, y) - origin;
                     }
         }
         QTest::qWait(100);

@@ -1,12 +1,12 @@
 // The chart copy held to the screen itself: a window of another program over the chart is
 // in the saved picture exactly as an independent read of the screen shows it, the chart as
 // it draws itself everywhere else; a frame that still shows a closed dialog is never saved;
-// where the screen cannot be read (a Wayland session, whose clients never read the
-// compositor's output) the drawing is taken at once, and nothing of another program's.
+// where the screen cannot be read the drawing is taken at once.
 
 #include "AppTestSupport.h"
 
 #include "ChartCapture.h"
+#include "Desktop.h"
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "TChart.h"
@@ -64,10 +64,6 @@ QImage decoded(const QString &fileName)
     return image;
 }
 
-// A Wayland session (scripts/with-desktop.sh --weston): no client can read what the
-// compositor shows, neither one of Qt's Wayland platform nor one of XWayland.
-bool screenIsTheCompositors() { return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"); }
-
 // How many pixels of a rectangle two pictures differ in.
 int differing(const QImage &a, const QImage &b, const QRect &rectangle)
 {
@@ -117,6 +113,10 @@ struct OtherProgram
     QProcess process;
 };
 
+// Whether the program runs in weston's session (scripts/with-desktop.sh --weston), on Qt's
+// Wayland platform or on XWayland: the screen is the compositor's, which no client can read.
+bool screenIsTheCompositors() { return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"); }
+
 } // namespace
 
 class TestChartCapture : public QObject
@@ -126,18 +126,31 @@ class TestChartCapture : public QObject
 private slots:
     // Save › Chart with another program's window over part of the chart: inside that window
     // the GIF is what the screen shows there, read by the test's own X connection; outside
-    // it and its frame, the chart as it draws itself. Where the program cannot read the
-    // screen, the GIF is the chart as it draws itself, the window left out.
+    // it and its frame, the chart as it draws itself. Where the screen cannot be read
+    // (weston's session), the GIF is the chart's own drawing, whole, nothing of the window
+    // over it and no black copy.
     void anotherProgramsWindowOverTheChart()
     {
         auto program = programWithSample();
         QVERIFY(program);
+        QCOMPARE(screenCanBeRead(), !screenIsTheCompositors());
         TChart *chart = program->form->Chart5sec;
         const qreal scale = chart->devicePixelRatioF();
         const QPoint chartOnScreen = (QPointF(chart->mapToGlobal(QPoint(0, 0))) * scale).toPoint();
         OtherProgram other(chartOnScreen + QPoint(300, 120));
         const QRect window = other.shownRect();
         QVERIFY2(window.width() > 0, "xmessage was not shown");
+        const QString name = program->resultsFolder() + "/covered.gif";
+        if (screenIsTheCompositors()) {
+            whenModal<QFileDialog>([name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
+            program->form->mmSaveChart5sec->trigger();
+            QTRY_VERIFY(QFile::exists(name));
+            const QImage saved = decoded(name);
+            const QImage drawn = asInAGif(pixelForPixel(chart->picture()));
+            QCOMPARE(saved.size(), drawn.size());
+            QCOMPARE(differing(saved, drawn, saved.rect()), 0);
+            return;
+        }
         const QRect inChart = window.translated(-chartOnScreen);
         const QImage drawn = pixelForPixel(chart->picture());
         QVERIFY(drawn.rect().contains(inChart));
@@ -145,7 +158,6 @@ private slots:
         QTRY_VERIFY(differing(ScreenPixels::ofScreen(window), drawn.copy(inChart), QRect(QPoint(0, 0), window.size())) >
                     1000);
 
-        const QString name = program->resultsFolder() + "/covered.gif";
         whenModal<QFileDialog>([name](QFileDialog *dialog) { typeIntoFileDialog(dialog, name); });
         program->form->mmSaveChart5sec->trigger();
         QTRY_VERIFY(QFile::exists(name));
@@ -155,18 +167,6 @@ private slots:
                  "the other program's window is no longer over the chart");
         const QImage saved = decoded(name);
         QCOMPARE(saved.size(), drawn.size());
-        if (screenIsTheCompositors()) {
-            const QImage gifLike = asInAGif(drawn);
-            for (int y = 0; y < saved.height(); ++y)
-                for (int x = 0; x < saved.width(); ++x)
-                    if (saved.pixel(x, y) != gifLike.pixel(x, y))
-                        QFAIL(
-                            qPrintable(QString("pixel %1, %2 is %3, not %4 (the drawing's)")
-                                           .arg(x)
-                                           .arg(y)
-                                           .arg(QColor(saved.pixel(x, y)).name(), QColor(gifLike.pixel(x, y)).name())));
-            return;
-        }
 
         // Around it, the frame the window manager gave it is another program's too: the
         // screen's pixels over the window and a margin that holds its frame (where the
@@ -191,7 +191,8 @@ private slots:
     }
 
     // The copy waits until the screen shows the chart: a first frame that still holds a
-    // dialog that has just closed is never the picture.
+    // dialog that has just closed is never the picture. Where the screen cannot be read,
+    // no copy is asked for at all: the picture is the drawing, at once.
     void aStaleFrameIsNeverSaved()
     {
         auto program = programWithSample();
@@ -207,8 +208,9 @@ private slots:
             return copy;
         };
         const QImage picture = imageOf(captureChart(*chart, staleFirst));
-        // (In a Wayland session no frame of the screen is read at all: the drawing is the picture.)
-        if (!screenIsTheCompositors())
+        if (screenIsTheCompositors())
+            QCOMPARE(copies, 0);
+        else
             QVERIFY(copies >= 2);
         QCOMPARE(picture, pixelForPixel(chart->picture()));
     }

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "Cp1251.h"
+#include "ScreenPixels.h"
 #include "TChart.h"
 
 #include <QAbstractItemView>
@@ -134,8 +135,8 @@ private slots:
         QVERIFY(Snapshot(form) == once);
     }
 
-    // A typed name leaves the name completion's list open; one click on «Открыть» beside it
-    // opens the file, as it would with the list closed.
+    // A typed name leaves the name completion's list open, under the field; one click on
+    // «Открыть» beside it opens the file, as it would with the list closed.
     void oneClickOnOpenBesideTheNameList()
     {
         TestProgram program;
@@ -144,17 +145,22 @@ private slots:
         program.form->setDecimalSeparator('.');
         bool listWasOpen = false;
         chooseData(program, [&](QFileDialog *dialog) {
-            typeFileName(dialog, PointSample);
-            QTRY_VERIFY(dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup()->isVisible());
-            listWasOpen = true;
-            QPushButton *open = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open);
-            SystemInput::moveTo(open->mapToGlobal(open->rect().center()));
-            SystemInput::click();
-            // A dialog the click did not close would otherwise hold the test.
-            QTimer::singleShot(10000, dialog, [dialog] {
+            // A dialog the click did not close, or a check failed, would otherwise hold the test.
+            QTimer::singleShot(60000, dialog, [dialog] {
                 if (dialog->isVisible())
                     dialog->reject();
             });
+            typeFileName(dialog, PointSample);
+            QTRY_VERIFY(dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup()->isVisible());
+            listWasOpen = true;
+            // The list lies where the toolkit takes the dialog to be, which is where the
+            // system shows it, also where the window manager moves it without a word.
+            const qreal scale = dialog->devicePixelRatioF();
+            QTRY_COMPARE((QPointF(dialog->mapToGlobal(QPoint(0, 0))) * scale).toPoint(),
+                         ScreenPixels::windowOrigin(dialog->winId()));
+            QPushButton *open = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open);
+            SystemInput::moveTo(open->mapToGlobal(open->rect().center()));
+            SystemInput::click();
         });
         QTRY_VERIFY(listWasOpen);
         QTRY_VERIFY(program.form->paWork->isVisible());

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace {
 
 const QString Other = "Kuznetsov 2213 - unmarked rows (decimal point).txt";
@@ -34,6 +36,17 @@ public:
 private:
     bool m_ok = true;
 };
+
+// Whether keys reach the program through weston's session (scripts/with-desktop.sh
+// --weston), where only the characters of the US keys can be typed: weston takes the keymap
+// of the X server it is nested in once, at its start, and reads a key that xdotool maps to
+// another character for one press by that keymap.
+bool onlyUsKeysCanBeTyped() { return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"); }
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 // The full sample open, with the keyboard in the pane, where the user types at once.
 std::unique_ptr<TestProgram> programReadyForNotes()
@@ -145,6 +158,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QByteArray, written);
         QFETCH(QString, named);
+        if (!paste && !isAscii(text) && onlyUsKeysCanBeTyped())
+            QSKIP("weston's session passes on only the keys of the US layout: this text needs others");
         auto program = programReadyForNotes();
         QVERIFY(program);
         QPlainTextEdit *pane = program->form->meAnalysis();
@@ -232,10 +247,13 @@ private slots:
         QVERIFY(program);
         TForm1 &form = *program->form;
         QPlainTextEdit *pane = form.meAnalysis();
-        const QString note = "Заметка ";
+        // Typed in Russian, or in weston's session, which passes on only the US keys, in Latin.
+        const bool russianNote = !onlyUsKeysCanBeTyped();
+        const QString note = russianNote ? "Заметка " : "Note ";
+        const QByteArray noteInFile = russianNote ? "\xc7\xe0\xec\xe5\xf2\xea\xe0 " : "Note ";
         if (edited) {
-            KeyboardLayout russian("ru,us");
-            QVERIFY2(russian.ok(), "setxkbmap refused the layout");
+            KeyboardLayout layout(russianNote ? "ru,us" : "us");
+            QVERIFY2(layout.ok(), "setxkbmap refused the layout");
             SystemInput::type(note);
             QTRY_VERIFY(pane->toPlainText().startsWith(note));
         }
@@ -290,7 +308,7 @@ private slots:
         const QStringList saved = QDir(program->resultsFolder()).entryList(QDir::Files);
         if (!saveAs.isEmpty()) {
             QCOMPARE(saved, QStringList{saveAs});
-            QVERIFY(contents(program->resultsFolder() + "/" + saveAs).startsWith("\xc7\xe0\xec\xe5\xf2\xea\xe0 "));
+            QVERIFY(contents(program->resultsFolder() + "/" + saveAs).startsWith(noteInFile));
         } else {
             QCOMPARE(saved, QStringList());
         }
