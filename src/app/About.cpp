@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // Lowered outer and raised inner bevel, one pixel each, in the box's color.
@@ -170,6 +172,10 @@ void TAboutBox::showBox()
         m_firstPlace = centredPlace(size().grownBy(frame));
         move(m_firstPlace);
     }
+    // A window made anew has no frame yet, so its place is taken for the frame's: the
+    // frame comes back where it was, and the box does not creep by the frame's width.
+    if (const std::optional<QPoint> place = std::exchange(m_framePlaceBeforeDestroy, std::nullopt))
+        move(*place);
     show();
     raise();
     activateWindow();
@@ -226,8 +232,10 @@ void TAboutBox::hideEvent(QHideEvent *event)
     // goes with it and is made anew when the box is next shown.
     if (isXWayland())
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible())
+            if (!isVisible()) {
+                m_framePlaceBeforeDestroy = frameGeometry().topLeft();
                 destroy();
+            }
         });
 }
 
