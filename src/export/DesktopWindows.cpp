@@ -17,6 +17,8 @@ bool isXWayland() { return false; }
 
 bool isWaylandDesktop() { return false; }
 
+bool windowManagerRuns() { return windowsPlatform(); }
+
 bool pointerPositionIsKnown() { return windowsPlatform(); }
 
 // The settings are in the registry, which no settings path can turn away: the file dialogs,
