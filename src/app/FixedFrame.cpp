@@ -9,7 +9,8 @@
 #include <QWindow>
 
 namespace {
-// How long after being maximised the window looks whether a window manager has done it.
+// How long after being maximised, and so shown, the window fills the screen where no window
+// manager does.
 constexpr int MaximiseCheckMs = 200;
 } // namespace
 
@@ -28,11 +29,12 @@ void FixedFrame::windowStateChanged()
 }
 
 // Maximising is the window manager's work; where none runs, a maximised window would keep
-// its restored size. A window that the window manager has framed has its margins by now.
+// its restored size. Where one runs the window is left to it however long it takes to
+// answer: given the size set here before it had framed the window, a busy openbox left the
+// window unmaximised, at its design size, reaching beyond a small screen.
 void FixedFrame::fillScreenWithoutWindowManager()
 {
-    if (!m_window.isMaximized() || m_window.windowHandle() == nullptr ||
-        !m_window.windowHandle()->frameMargins().isNull())
+    if (!m_window.isMaximized() || m_window.windowHandle() == nullptr || windowManagerRuns())
         return;
     const QRect available = m_window.screen()->availableGeometry();
     if (m_window.geometry() != available)

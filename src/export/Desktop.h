@@ -24,6 +24,12 @@ bool isXWayland();
 // platform (XWayland's X11 windows are not): the compositor places every window itself.
 bool isWaylandDesktop();
 
+// Whether something places and sizes the program's windows, maximising them among the rest:
+// Windows itself, a Wayland compositor, and on X11 a window manager, which every X server
+// tells by the root window's structure requests going to it. Asked of the window system,
+// not read from a window: a busy window manager may have framed no window yet.
+bool windowManagerRuns();
+
 // Whether the window system tells where the pointer is outside its events, in coordinates
 // the program's windows can map exactly: X11 and Windows do; Wayland and the offscreen
 // platform do not, nor XWayland, whose compositor may move a window without telling it.

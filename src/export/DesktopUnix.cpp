@@ -111,6 +111,31 @@ bool isWaylandDesktop() { return platform() == Platform::Wayland; }
 
 bool isXWayland() { return platform() == Platform::X11 && !screenCanBeRead(); }
 
+bool windowManagerRuns()
+{
+    switch (platform()) {
+    case Platform::Wayland:
+        return true;
+    case Platform::Other:
+        return false;
+    case Platform::X11:
+        break;
+    }
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return false;
+    // A window manager is the one client that redirects the requests to map and configure
+    // the root window's children (XWayland's compositor among them); the server tells
+    // which events any client has selected on a window.
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_window_attributes_reply_t *reply =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    const bool redirected = reply != nullptr && (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+    std::free(reply);
+    return redirected;
+}
+
 bool pointerPositionIsKnown() { return platform() == Platform::X11 && !isXWayland(); }
 
 void offerOnlyCloseButton(QWindow &box)

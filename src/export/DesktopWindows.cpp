@@ -17,6 +17,8 @@ bool isXWayland() { return false; }
 
 bool isWaylandDesktop() { return false; }
 
+bool windowManagerRuns() { return windowsPlatform(); }
+
 bool pointerPositionIsKnown() { return windowsPlatform(); }
 
 // Windows draws the buttons the toolkit's window flags ask for.

@@ -91,20 +91,25 @@ private slots:
 
         // The maximised window lies on the screen: its frame, or on Windows, which lays a
         // maximised window's borders beyond the screen's edges, its client area.
-        const QRect available = form.screen()->availableGeometry();
+        // Read again at every try: the window manager may still be placing it.
+        const auto available = [&] { return form.screen()->availableGeometry(); };
+        const auto placed = [&] {
 #ifdef _WIN32
-        const QRect placed = form.geometry();
+            return form.geometry();
 #else
-        const QRect placed = form.frameGeometry();
+            return form.frameGeometry();
 #endif
+        };
         // (At a scale the frame's margins are rounded to whole pixels: one may stand out.)
-        QTRY_VERIFY2(available.adjusted(-1, -1, 1, 1).contains(placed), qPrintable(QString("%1x%2 at %3,%4 on %5x%6")
-                                                                                       .arg(placed.width())
-                                                                                       .arg(placed.height())
-                                                                                       .arg(placed.x())
-                                                                                       .arg(placed.y())
-                                                                                       .arg(available.width())
-                                                                                       .arg(available.height())));
+        QTRY_VERIFY2(available().adjusted(-1, -1, 1, 1).contains(placed()),
+                     qPrintable(QString("%1x%2 at %3,%4 on %5x%6, %7")
+                                    .arg(placed().width())
+                                    .arg(placed().height())
+                                    .arg(placed().x())
+                                    .arg(placed().y())
+                                    .arg(available().width())
+                                    .arg(available().height())
+                                    .arg(form.isMaximized() ? "maximised" : "not maximised")));
         // It scrolls exactly where it is smaller than the design.
         QScrollArea &area = *form.clientArea;
         const QSize viewport = area.viewport()->size();

@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <csignal>
 #endif
 
 namespace {
@@ -64,6 +66,60 @@ bool windowManagerRuns()
     xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
     return xprop.waitForFinished() && xprop.readAllStandardOutput().contains("window id");
 }
+
+// Whether the program's main window on the display of `environment` has asked to be shown
+// maximised (Qt sets the state on the window as it maps it).
+bool mainWindowAskedToBeMaximised(const QProcessEnvironment &environment)
+{
+    QProcess search;
+    search.setProcessEnvironment(environment);
+    search.start("xdotool", {"search", "--name", "^VORKA\\.TQ"});
+    if (!search.waitForFinished())
+        return false;
+    for (const QByteArray &id : search.readAllStandardOutput().split('\n')) {
+        if (id.trimmed().isEmpty())
+            continue;
+        QProcess xprop;
+        xprop.setProcessEnvironment(environment);
+        xprop.start("xprop", {"-id", QString::fromLatin1(id.trimmed()), "_NET_WM_STATE"});
+        if (xprop.waitForFinished() && xprop.readAllStandardOutput().contains("_NET_WM_STATE_MAXIMIZED_VERT"))
+            return true;
+    }
+    return false;
+}
+
+// The number of desktops the window manager on the display of `environment` has, or -1.
+int desktops(const QProcessEnvironment &environment)
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start("xdotool", {"get_num_desktops"});
+    bool number = false;
+    const int count = xdotool.waitForFinished() ? xdotool.readAllStandardOutput().trimmed().toInt(&number) : -1;
+    return number ? count : -1;
+}
+
+// A process kept from running, as a busy machine may keep a program from answering, until
+// it is let go or the object ends.
+class Stopped
+{
+public:
+    Stopped(qint64 pid, bool stop) : m_pid(stop ? pid_t(pid) : 0)
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    ~Stopped() { letGo(); }
+    void letGo()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid;
+};
 #endif
 
 // A process ended with the object.
@@ -95,26 +151,31 @@ private slots:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("scale");
         QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<bool>("lateManager"); // the window manager answers the program late
 #ifdef _WIN32
         // The suite's one screen, at Windows' resolutions of 125, 150 and 200 %.
         for (const char *scale : {"1.25", "1.5", "2"})
             QTest::addRow("1280 x 1024 at %d dpi", int(QByteArray(scale).toDouble() * 96))
-                << "1280x1024" << scale << false;
+                << "1280x1024" << scale << false << false;
         QTest::newRow("1280 x 1024 at 144 dpi, scrolled") << "1280x1024"
-                                                          << "1.5" << true;
+                                                          << "1.5" << true << false;
 #else
         for (const char *scale : {"1", "1.25", "1.5", "2", "2.5"})
-            QTest::addRow("1280 x 1024 as designed, scale %s", scale) << "1280x1024" << scale << false;
+            QTest::addRow("1280 x 1024 as designed, scale %s", scale) << "1280x1024" << scale << false << false;
         QTest::newRow("netbook 1024 x 600") << "1024x600"
-                                            << "1" << false;
+                                            << "1" << false << false;
         QTest::newRow("1024 x 768, scrolled to the end") << "1024x768"
-                                                         << "1" << true;
+                                                         << "1" << true << false;
+        // The window manager as busy as a loaded machine may keep it: it takes the program's
+        // window 1.5 s after the program has asked to show it maximised.
+        QTest::newRow("1024 x 768, the window manager answering late") << "1024x768"
+                                                                       << "1" << false << true;
         QTest::newRow("laptop 1280 x 720 at 125 %, scrolled") << "1280x720"
-                                                              << "1.25" << true;
+                                                              << "1.25" << true << false;
         QTest::newRow("1366 x 768 at 150 %") << "1366x768"
-                                             << "1.5" << false;
+                                             << "1.5" << false << false;
         QTest::newRow("1920 x 1080 at 200 %, scrolled") << "1920x1080"
-                                                        << "2" << true;
+                                                        << "2" << true << false;
 #endif
     }
 
@@ -123,6 +184,7 @@ private slots:
         QFETCH(QString, size);
         QFETCH(QString, scale);
         QFETCH(bool, scrolled);
+        QFETCH(bool, lateManager);
         static QMap<QString, QByteArray> designed; // the GIF of the designed screen, by scale
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 #ifdef _WIN32
@@ -131,6 +193,8 @@ private slots:
         SystemResolution resolution(DWORD(scale.toDouble() * 96));
         QVERIFY(resolution.set());
 #else
+        if (lateManager && !windowManagerRuns())
+            QSKIP("no window manager runs on this desktop to answer late");
         Child server;
         server.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
         QVERIFY(server.process.waitForStarted());
@@ -178,8 +242,42 @@ private slots:
         environment.insert("TQ_PROBE_GIF", kept.filePath("chart.gif"));
         probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::MergedChannels);
+#ifndef _WIN32
+        if (lateManager) {
+            // Openbox announces itself on the root window before it has started: stopped then,
+            // it never took the program's window. It has started once it does what a client
+            // asks: a number of desktops other than its own, asked again until it has it.
+            int asked = -1;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const int now = desktops(environment);
+                    if (now > 0 && now == asked)
+                        return true;
+                    if (asked < 0 && now > 0)
+                        asked = now + 1;
+                    if (asked > 0) {
+                        QProcess ask;
+                        ask.setProcessEnvironment(environment);
+                        ask.start("xdotool", {"set_num_desktops", QString::number(asked)});
+                        ask.waitForFinished();
+                    }
+                    return false;
+                }(),
+                60000);
+        }
+        Stopped busy(manager.process.processId(), lateManager);
+#endif
         probe.start(QCoreApplication::applicationDirPath() + "/screen_probe", {});
         QVERIFY(probe.waitForStarted());
+#ifndef _WIN32
+        if (lateManager) {
+            QTRY_VERIFY_WITH_TIMEOUT(mainWindowAskedToBeMaximised(environment), 60000);
+            QTest::qWait(1500);
+            busy.letGo();
+        }
+#else
+        Q_UNUSED(lateManager);
+#endif
         QVERIFY(probe.waitForFinished(240000));
         const QByteArray output = probe.readAll();
         const bool passed = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
