@@ -29,6 +29,15 @@ Platform platform()
     return Platform::Other;
 }
 
+// The program's connection to its X server; null where its windows are not X11 windows.
+xcb_connection_t *xConnection()
+{
+    if (platform() != Platform::X11)
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 // XWayland announces itself by an extension of its own (from version 23.1), and names its
 // outputs XWAYLAND0, XWAYLAND1 ... (also before).
 bool hasXWaylandExtension(xcb_connection_t *connection)
@@ -89,13 +98,11 @@ QByteArray windowManagerName(xcb_connection_t *connection, xcb_window_t root)
 
 bool screenCanBeRead()
 {
-    if (platform() != Platform::X11)
-        return false;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
+    xcb_connection_t *connection = xConnection();
+    if (connection == nullptr)
         return false;
     // The display is the program's for its whole run.
-    static const bool extension = hasXWaylandExtension(x11->connection());
+    static const bool extension = hasXWaylandExtension(connection);
     if (extension)
         return false;
     for (const QScreen *screen : QGuiApplication::screens()) {
@@ -121,13 +128,12 @@ bool windowManagerRuns()
     case Platform::X11:
         break;
     }
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
+    xcb_connection_t *connection = xConnection();
+    if (connection == nullptr)
         return false;
     // A window manager is the one client that redirects the requests to map and configure
     // the root window's children (XWayland's compositor among them); the server tells
     // which events any client has selected on a window.
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_get_window_attributes_reply_t *reply =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
@@ -140,12 +146,9 @@ bool pointerPositionIsKnown() { return platform() == Platform::X11 && !isXWaylan
 
 void offerOnlyCloseButton(QWindow &box)
 {
-    if (platform() != Platform::X11 || box.handle() == nullptr)
+    xcb_connection_t *connection = xConnection();
+    if (connection == nullptr || box.handle() == nullptr)
         return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t window = static_cast<xcb_window_t>(box.winId());
     // Openbox gives every dialog a minimise button, and then a maximise button beside it
     // (shown disabled where the size is fixed), whatever its Motif hints ask; it leaves both
