@@ -410,24 +410,16 @@ private slots:
         if (programIsAWaylandClient())
             QSKIP("another process's Wayland windows cannot be found from outside: the same steps run "
                   "inside the program in the other window tests, and this one runs under XWayland");
-        // The program laid out as a user gets it: the executable with Data/ and Results/.
         QTemporaryDir place, home;
-        QVERIFY(QFile::copy(TQ_BIN_DIR "/" + Executable, place.filePath(Executable)));
-        QVERIFY(QFile::setPermissions(place.filePath(Executable), QFile::ReadOwner | QFile::ExeOwner));
-        QVERIFY(QDir(place.path()).mkpath("Data"));
-        QVERIFY(QDir(place.path()).mkpath("Results"));
-        QVERIFY(QFile::copy(TQ_SAMPLES_DIR "/" + Sample, place.filePath("Data/" + Sample)));
+        layOut(place);
+        if (QTest::currentTestFailed())
+            return;
 #ifdef _WIN32
         const QMap<QString, QByteArray> settingsBefore = toolkitSettings();
 #endif
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.remove("XDG_CONFIG_HOME");
-        environment.remove("XDG_DATA_HOME");
-        environment.remove("XDG_CACHE_HOME");
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(userEnvironment(home));
         // What it says (Qt's warnings, a sanitizer's report) goes into the test's output.
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(place.filePath(Executable), {});
