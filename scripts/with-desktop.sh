@@ -149,20 +149,31 @@ INI
     socket=tq-$$
     XDG_RUNTIME_DIR=$session weston --config="$session/weston.ini" --backend=x11-backend.so \
         --width=1280 --height=1024 --use-pixman --xwayland --idle-time=0 --socket="$socket" \
-        --log="$session/weston.log" >/dev/null 2>&1 &
+        --log="$session/weston.log" >"$session/weston.out" 2>&1 &
     children+=("$!")
-    # Ready once its output window is up and its X server listens.
+    # Ready once its output window is up and its X server listens. Its log appears a moment
+    # after it starts: until then there is nothing to read (and sed's complaint about a
+    # missing file would end this script, silently, under set -e).
     window=
     xdisplay=
-    for _ in $(seq 100); do
-        window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$session/weston.log" 2>/dev/null | head -1)
-        xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$session/weston.log" 2>/dev/null | head -1)
-        [[ -n "$window" && -n "$xdisplay" && -S "$session/$socket" ]] && break
+    for _ in $(seq 300); do
+        if [[ -f "$session/weston.log" ]]; then
+            window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$session/weston.log" | head -1)
+            xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$session/weston.log" | head -1)
+            [[ -n "$window" && -n "$xdisplay" && -S "$session/$socket" ]] && break
+        fi
+        kill -0 "${children[-1]}" 2>/dev/null || break
         sleep 0.1
     done
     if [[ -z "$window" || -z "$xdisplay" || ! -S "$session/$socket" ]]; then
-        echo "weston did not start:" >&2
-        cat "$session/weston.log" >&2 || true
+        if kill -0 "${children[-1]}" 2>/dev/null; then
+            echo "weston did not start: not ready on $DISPLAY after 30 s" >&2
+        else
+            status=0
+            wait "${children[-1]}" || status=$?
+            echo "weston did not start: it ended with exit status $status on $DISPLAY" >&2
+        fi
+        cat "$session/weston.out" "$session/weston.log" >&2 2>/dev/null || true
         exit 1
     fi
     # Weston's X backend follows the X pointer only once it has entered its window, and with
