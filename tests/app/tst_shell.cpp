@@ -536,6 +536,16 @@ private slots:
         box.showMinimized();
         QTRY_VERIFY(box.isMinimized());
         QTRY_VERIFY(shownMinimised().value_or(true));
+        // The user chooses the entry from the main window, which they click first. The
+        // system gives the main window the keyboard after the minimise, and may do so late
+        // (openbox under Wine on a busy machine): a restore before that would be followed
+        // by the main window's activation, which no user could be quick enough to see.
+        // (On Wayland the box is the main window's dialog, which weston gives the keyboard
+        // to when the main window is clicked.)
+        if (!isWaylandDesktop()) {
+            clickOnTheMainWindow(*program.form);
+            QTRY_VERIFY(hasKeyboard(*program.form));
+        }
         program.form->windowMenuCommand(1025);
         QTRY_VERIFY(!box.isMinimized());
         QTRY_VERIFY(!shownMinimised().value_or(false));
