@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDialogs.h"
+#include "FileFilter.h"
 
 #include <QAbstractProxyModel>
 #include <QDateTime>

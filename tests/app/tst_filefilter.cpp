@@ -1,4 +1,4 @@
-#include "FileDialogs.h"
+#include "FileFilter.h"
 
 #include <QtTest>
 
