@@ -6,11 +6,12 @@ set -uo pipefail
 wine_errors=$(mktemp)
 output=$(mktemp)
 trap 'rm -f "$wine_errors" "$output"' EXIT
-# Wine's error channel on, its warnings and fixmes off. Its lines begin "NNNN:err:"; one at
-# every start says that the root device has no volume label, which nothing uses.
+# Wine's error channel on, its warnings and fixmes off. Its lines begin "NNNN:err:", or
+# "err:" before the process has a number; one at every start says that the root device has
+# no volume label, which nothing uses.
 WINEDEBUG=-all,err+all wine "$@" 2>&1 |
     awk -v errors="$wine_errors" '
-        /^[0-9a-f]+:err:/ { if ($0 !~ /FS volume label and serial are not available/) { print >> errors; fflush(errors) } next }
+        /^([0-9a-f]+:)?err:/ { if ($0 !~ /FS volume label and serial are not available/) { print >> errors; fflush(errors) } next }
         /FS volume label and serial are not available/ { next }
         { print; fflush() }' | tee "$output"
 status=${PIPESTATUS[0]}
