@@ -5,7 +5,8 @@
 # It builds once (the stage's build folder, as scripts/test.sh or scripts/windows.sh makes
 # it), then runs the stage N times without building again. Each failed run's whole output
 # is kept in soak/STAGE-TIME/run-K.log, with the screenshots its window tests saved when a wait
-# ran out in run-K-shots/; the last line reads "soak STAGE: P passed, F failed".
+# ran out in run-K-shots/; the last line reads "soak STAGE: P passed, F failed", and the exit
+# status is 1 when a run failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -74,8 +75,12 @@ for run_number in $(seq "$count"); do
     else
         failed=$((failed + 1))
         echo "run $run_number: FAILED (exit $status) in ${took} s, log: $log"
-        grep -E '^(FAIL!|QWARN|QFATAL|Totals|[[:space:]]*[0-9]+ - |The following tests FAILED)' "$log" | sed 's/^/    /' || true
+        # What failed, and how; not Qt's warning, repeated in every Wayland test, that the
+        # platform cannot activate windows (the tests wait for exposure there instead).
+        grep -E '^(FAIL!|QWARN|QFATAL|Totals|[[:space:]]*[0-9]+ - |The following tests FAILED)|Assertion .* failed|Received signal' "$log" |
+            grep -v "platform that doesn't support window activation" | sed 's/^/    /' || true
     fi
 done
 [[ $failed -eq 0 ]] && rmdir "$logs" 2>/dev/null || true
 echo "soak $stage: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
