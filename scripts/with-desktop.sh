@@ -56,6 +56,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Says why $1, the child started last, is not ready: $2 while it still runs, or the exit
+# status it ended with.
+notStarted() {
+    if kill -0 "${children[-1]}" 2>/dev/null; then
+        echo "$1 did not start: $2" >&2
+    else
+        local status=0
+        wait "${children[-1]}" || status=$?
+        echo "$1 did not start: it ended with exit status $status on $DISPLAY" >&2
+    fi
+}
+
 if [[ $xvfb -eq 1 ]]; then
     # A display is taken as every X server takes it, by making its lock file at once: a
     # server started at the same moment for the same display (another xvfb-run -a, weston's
@@ -112,13 +124,7 @@ if [[ $wm -eq 1 ]]; then
     done
     if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
         # Why: whether it is still starting or has ended, and what it and the X server said.
-        if kill -0 "${children[-1]}" 2>/dev/null; then
-            echo "openbox did not start: still not announced on $DISPLAY after 10 s" >&2
-        else
-            status=0
-            wait "${children[-1]}" || status=$?
-            echo "openbox did not start: it ended with exit status $status on $DISPLAY" >&2
-        fi
+        notStarted openbox "still not announced on $DISPLAY after 10 s"
         sed 's/^/  openbox: /' "$config/openbox.log" >&2
         [[ $xvfb -eq 1 ]] && sed 's/^/  Xvfb: /' "$server/Xvfb.log" >&2
         exit 1
@@ -166,13 +172,7 @@ INI
         sleep 0.1
     done
     if [[ -z "$window" || -z "$xdisplay" || ! -S "$session/$socket" ]]; then
-        if kill -0 "${children[-1]}" 2>/dev/null; then
-            echo "weston did not start: not ready on $DISPLAY after 30 s" >&2
-        else
-            status=0
-            wait "${children[-1]}" || status=$?
-            echo "weston did not start: it ended with exit status $status on $DISPLAY" >&2
-        fi
+        notStarted weston "not ready on $DISPLAY after 30 s"
         cat "$session/weston.out" "$session/weston.log" >&2 2>/dev/null || true
         exit 1
     fi
