@@ -49,8 +49,8 @@ constexpr const char *qtHandleFrameCallbackSymbol = "_ZN15QtWaylandClient14QWayl
 
 // The listener Qt's windows give their frame callbacks. Qt's library reaches it through its
 // symbol table, so this definition, exported by the program, is the one its windows use.
-extern __attribute__((visibility("default"))) const FrameListener
-    programFrameListener __asm__("_ZN15QtWaylandClient14QWaylandWindow16callbackListenerE");
+extern __attribute__((visibility("default")))
+const FrameListener programFrameListener __asm__("_ZN15QtWaylandClient14QWaylandWindow16callbackListenerE");
 __attribute__((used)) const FrameListener programFrameListener = {frameDone};
 
 namespace {
@@ -81,10 +81,7 @@ Hooks &hooks()
     return shared;
 }
 
-void *loadedLibrary(const char *name)
-{
-    return dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
-}
+void *loadedLibrary(const char *name) { return dlopen(name, RTLD_LAZY | RTLD_NOLOAD); }
 
 // Finds libwayland's functions once, and decides, once Qt's Wayland client is loaded,
 // whether to take its frame notices over. Until that library is loaded, whoever else uses
@@ -119,10 +116,7 @@ Hooks &resolved()
     return h;
 }
 
-bool takingOver(const Hooks &h)
-{
-    return h.decision.load(std::memory_order_acquire) == Decision::TakeOver;
-}
+bool takingOver(const Hooks &h) { return h.decision.load(std::memory_order_acquire) == Decision::TakeOver; }
 
 // On the notice thread: the frame is on the screen. The callback stays undestroyed, held for
 // its window, unless the window has already destroyed it on hiding; then the notice is old news.
@@ -152,7 +146,7 @@ void frameDone(void *window, wl_callback *callback, std::uint32_t time)
 // gets the program's listener. The window has asked for its next frame, so its done callbacks
 // are no longer its own and are destroyed here, on the GUI thread.
 extern "C" __attribute__((visibility("default"))) int wl_proxy_add_listener(wl_proxy *proxy,
-                                                                             void (**implementation)(void), void *data)
+                                                                            void (**implementation)(void), void *data)
 {
     Hooks &h = resolved();
     const auto *listener = reinterpret_cast<const FrameListener *>(implementation);
@@ -198,10 +192,7 @@ extern "C" __attribute__((visibility("default"))) void wl_proxy_destroy(wl_proxy
 
 namespace WaylandFrameCallbacks {
 
-bool inEffect()
-{
-    return takingOver(hooks());
-}
+bool inEffect() { return takingOver(hooks()); }
 
 std::size_t heldCallbacks()
 {
@@ -224,15 +215,9 @@ void delayFrameNoticesForTesting(std::chrono::microseconds delay)
 
 namespace WaylandFrameCallbacks {
 
-bool inEffect()
-{
-    return false;
-}
+bool inEffect() { return false; }
 
-std::size_t heldCallbacks()
-{
-    return 0;
-}
+std::size_t heldCallbacks() { return 0; }
 
 void delayFrameNoticesForTesting(std::chrono::microseconds) {}
 
