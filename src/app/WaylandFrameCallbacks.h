@@ -8,7 +8,7 @@
 // receives frame notices destroys it when the frame is done, and the window destroys it when
 // it hides. A window that hides in the moment its frame is done has the callback destroyed
 // twice, and libwayland aborts the program ("wl_proxy_unref: Assertion `proxy->refcount > 0'
-// failed"), taking the user's unsaved notes with it. Qt 6.5 puts both under one lock.
+// failed"), taking the user's unsaved notes with it. Later Qt puts both under one lock.
 //
 // Until then the program takes the frame notice over: the notice thread only marks the
 // callback done and tells the window, and the GUI thread destroys done callbacks when the
