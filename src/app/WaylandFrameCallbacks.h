@@ -16,7 +16,7 @@
 // Every callback is destroyed once, on the GUI thread. This is done by giving the program its
 // own definitions of the few libwayland and Qt symbols involved, which the dynamic linker
 // prefers to the libraries' own; they pass everything else on unchanged. It is in effect
-// only with a Qt 6.4 Wayland client (checked when the first window is made) and not at all
+// only with a Qt 6.4 Wayland client (checked when Qt's Wayland client first calls libwayland) and not at all
 // in a build against another Qt; there, and on X11 and Windows, nothing changes.
 namespace WaylandFrameCallbacks {
 
@@ -24,8 +24,9 @@ namespace WaylandFrameCallbacks {
 // is loaded and its window frame notice is the one described above.
 bool inEffect();
 
-// Frame callbacks done and not yet destroyed, kept until their windows' next frames: one
-// per window that has drawn since it was last shown, at most.
+// Frame callbacks done and not yet destroyed, kept until their windows' next frames:
+// normally one per window that has drawn since it was last shown (more only for a window
+// whose notices came after Qt had stopped waiting for them).
 std::size_t heldCallbacks();
 
 // Lets the notice thread wait this long before it handles each frame notice, as a busy

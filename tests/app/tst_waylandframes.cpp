@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
@@ -33,14 +32,6 @@ protected:
         painter.fillRect(QRect(0, 0, 40, 20), QColor::fromHsv((paintings++ * 37) % 360, 200, 200));
     }
 };
-
-void processEventsFor(int milliseconds)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
 
 // The frame notices come 2 ms late, as a busy machine makes them come; the window hides
 // at a random moment of the next 20 ms, so that some hides fall in a notice's handling.
@@ -101,7 +92,7 @@ private slots:
             const int before = paintings();
             for (int frame = 0; frame < 3; ++frame) {
                 window->update();
-                processEventsFor(5);
+                QTest::qWait(5);
             }
             QVERIFY2(QTest::qWaitFor([&] { return paintings() > before; }),
                      qPrintable(QString("shown for the %1th time, the %2 was not drawn").arg(hide + 1).arg(kind)));
@@ -118,7 +109,7 @@ private slots:
             window->update();
             QVERIFY2(QTest::qWaitFor([&] { return paintings() > before; }, 1000),
                      qPrintable(QString("frame %1 of a %2 shown for long was not drawn").arg(frame + 1).arg(kind)));
-            processEventsFor(20);
+            QTest::qWait(20);
         }
         QVERIFY(window->windowHandle()->isExposed());
         window->hide();
