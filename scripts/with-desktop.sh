@@ -12,7 +12,9 @@
 #             weston's XWayland (the xcb platform on an X server of weston's). Keys and the
 #             pointer still go through the outer X server into weston's window, which passes
 #             them on as a Wayland seat's: TQ_INPUT_DISPLAY names that server and
-#             TQ_WESTON_WINDOW weston's window on it.
+#             TQ_WESTON_WINDOW weston's window on it. Weston's keyboard has the US and
+#             the Russian layouts (TQ_WESTON_LAYOUTS), as a Russian user's desktop has:
+#             it takes them from the X server, whose own keymap is put back at the end.
 # The X server, the window manager, the load and weston end with the command; its exit
 # status is returned.
 set -euo pipefail
@@ -44,12 +46,16 @@ if [[ -n "$weston" && $wm -eq 1 ]]; then
 fi
 
 children=()
-folders=() # temporary, removed at the end
+folders=()  # temporary, removed at the end
+keymaps=()  # pairs of an X display and its keymap as it was, put back at the end
 cleanup() {
     for pid in "${children[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
+    for ((i = 0; i < ${#keymaps[@]}; i += 2)); do
+        xkbcomp "${keymaps[i + 1]}" "${keymaps[i]}" 2>/dev/null || true
+    done
     for folder in "${folders[@]}"; do
         rm -rf "$folder"
     done
@@ -152,6 +158,14 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 INI
+    # Weston reads its keyboard's layouts from the X server once, at its start, and then
+    # follows the server's layout group, which xdotool switches for a key of the second
+    # layout: so Russian keys reach weston's clients as a Russian layout's, on the keys that
+    # carry them.
+    layouts=us,ru
+    xkbcomp -xkb "$DISPLAY" "$session/keymap.xkb" 2>/dev/null
+    keymaps+=("$DISPLAY" "$session/keymap.xkb")
+    setxkbmap -layout "$layouts"
     socket=tq-$$
     XDG_RUNTIME_DIR=$session weston --config="$session/weston.ini" --backend=x11-backend.so \
         --width=1280 --height=1024 --use-pixman --xwayland --idle-time=0 --socket="$socket" \
@@ -180,7 +194,8 @@ INI
     # no X window manager the keys go where the pointer is: it is put and kept inside.
     # Its window fills the screen: moved aside for a moment, so that the pointer can come in.
     xdotool windowmove "$window" 1 0 mousemove 0 0 mousemove --window "$window" 640 512 windowmove "$window" 0 0
-    export TQ_INPUT_DISPLAY=$DISPLAY TQ_WESTON_WINDOW=$window XDG_RUNTIME_DIR=$session
+    export TQ_INPUT_DISPLAY=$DISPLAY TQ_WESTON_WINDOW=$window TQ_WESTON_LAYOUTS=$layouts
+    export XDG_RUNTIME_DIR=$session
     export WAYLAND_DISPLAY=$socket
     if [[ "$weston" == wayland ]]; then
         export QT_QPA_PLATFORM=wayland

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -105,6 +106,21 @@ bool minimiseRefused(const QWidget &window)
     return buttons && !buttons->minimise;
 #endif
 }
+
+// The texts of the keys the program is given while this lives, whichever of its windows takes
+// them: as a key press, or as the shortcut check that comes first (an access key is taken
+// there, and then no press follows).
+struct KeyTexts : QObject
+{
+    QStringList texts;
+    KeyTexts() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            texts << static_cast<QKeyEvent *>(event)->text();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -695,10 +711,13 @@ private slots:
     void accessKeysWorkByThePhysicalKey_data()
     {
         QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("dialogTitle");
         QTest::newRow("A gives ф") << "Cyrillic_ef"
+                                   << "ф"
                                    << "Запись результатов анализа в txt.файл";
         QTest::newRow("C gives с") << "Cyrillic_es"
+                                   << "с"
                                    << "Запись времени ответов в gif-файл";
     }
 
@@ -706,9 +725,13 @@ private slots:
     {
 #ifndef _WIN32
         QFETCH(QString, key);
+        QFETCH(QString, letter);
         QFETCH(QString, dialogTitle);
-        if (qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"))
-            QSKIP("the compositor's keymap is set in its own configuration, not by the X server's");
+        // Weston's session has the layouts it was started with: the Russian one must be
+        // among them. The keys then switch to it as the user's layout switch does.
+        const bool nested = qEnvironmentVariableIsSet("TQ_WESTON_WINDOW");
+        if (nested && !qEnvironmentVariable("TQ_WESTON_LAYOUTS").split(',').contains("ru"))
+            QSKIP("weston's session has no Russian layout (TQ_WESTON_LAYOUTS)");
         TestProgram program;
         program.show();
         program.confirmAbout();
@@ -717,9 +740,15 @@ private slots:
         QTRY_VERIFY(program.form->mmSave->isEnabled());
         QTRY_VERIFY(hasKeyboard(*program.form));
         // The Russian layout first, the US one second, as a Russian user's desktop has them.
-        QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "ru,us"}), 0);
-        const auto usAgain = qScopeGuard([] { QProcess::execute("setxkbmap", {"-layout", "us"}); });
+        if (!nested)
+            QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "ru,us"}), 0);
+        const auto usAgain = qScopeGuard([nested] {
+            if (!nested)
+                QProcess::execute("setxkbmap", {"-layout", "us"});
+        });
         QTest::qWait(200);
+        // What the keys gave: the letters of the Russian layout, not the Latin ones.
+        KeyTexts typed;
         auto title = std::make_shared<QString>();
         whenModal<QFileDialog>([title](QFileDialog *dialog) {
             *title = dialog->windowTitle();
@@ -727,6 +756,7 @@ private slots:
         });
         SystemInput::key(QStringList{"alt+Cyrillic_yeru", key}, 200);
         QTRY_COMPARE(*title, dialogTitle);
+        QVERIFY2(typed.texts.contains("ы") && typed.texts.contains(letter), qPrintable(typed.texts.join(' ')));
 #else
         QSKIP("Windows' virtual keys are the physical ones: the X11 keymap is what is tested here");
 #endif
