@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test under a real (virtual) X server.
 #   scripts/test.sh             the normal build, in build/
 #   scripts/test.sh --sanitize  the same tests built with ASan and UBSan, in build-sanitize/
-#                               (the X11 passes; the Wayland pass runs in the normal build)
+#                               (the X11 passes; the Wayland passes run in the normal build)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -34,7 +34,10 @@ echo "== window tests, no window manager"
 desktop -- ctest -L window --output-on-failure --timeout 300
 if [[ "${1:-}" != "--sanitize" ]]; then
     # GNOME and KDE start Wayland sessions: weston nested on the X server, the program on
-    # Qt's Wayland platform. (tst_screens starts X servers of its own.)
+    # Qt's Wayland platform, then on XWayland, where it lands without Qt's Wayland plugin.
+    # (tst_screens starts X servers of its own.)
     echo "== window tests, in a Wayland session (weston, Qt's Wayland platform)"
     desktop --weston wayland -- ctest -L window -E '^tst_screens$' --output-on-failure --timeout 300
+    echo "== window tests, in a Wayland session (weston, XWayland)"
+    desktop --weston xwayland -- ctest -L window -E '^tst_screens$' --output-on-failure --timeout 300
 fi

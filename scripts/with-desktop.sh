@@ -12,9 +12,10 @@
 #             weston's XWayland (the xcb platform on an X server of weston's). Keys and the
 #             pointer still go through the outer X server into weston's window, which passes
 #             them on as a Wayland seat's: TQ_INPUT_DISPLAY names that server and
-#             TQ_WESTON_WINDOW weston's window on it. Weston's keyboard has the US and
-#             the Russian layouts (TQ_WESTON_LAYOUTS), as a Russian user's desktop has:
-#             it takes them from the X server, whose own keymap is put back at the end.
+#             TQ_WESTON_WINDOW weston's window on it. For Qt's Wayland platform weston's
+#             keyboard has the US and the Russian layouts, as a Russian user's desktop has;
+#             for XWayland the US one (TQ_WESTON_LAYOUTS names them). Weston takes them
+#             from the X server, whose own keymap is put back at the end.
 # The X server, the window manager, the load and weston end with the command; its exit
 # status is returned.
 set -euo pipefail
@@ -161,8 +162,10 @@ INI
     # Weston reads its keyboard's layouts from the X server once, at its start, and then
     # follows the server's layout group, which xdotool switches for a key of the second
     # layout: so Russian keys reach weston's clients as a Russian layout's, on the keys that
-    # carry them.
+    # carry them. XWayland misses those quick switches: xdotool types "/" on the Russian
+    # layout's key for it (Shift and the backslash key), and XWayland's client got "|".
     layouts=us,ru
+    [[ "$weston" == xwayland ]] && layouts=us
     xkbcomp -xkb "$DISPLAY" "$session/keymap.xkb" 2>/dev/null
     keymaps+=("$DISPLAY" "$session/keymap.xkb")
     setxkbmap -layout "$layouts"

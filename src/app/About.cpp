@@ -17,8 +17,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <utility>
-
 namespace {
 
 // Lowered outer and raised inner bevel, one pixel each, in the box's color.
@@ -94,9 +92,10 @@ QPoint centredOnScreen(const QSize &screen, const QSize &window)
 }
 
 namespace {
-// Where a client cannot place its windows (Wayland) the box is a dialog of the main window,
-// which compositors centre on it; elsewhere it is a window of its own, centred on the screen.
-QWidget *aboutBoxParent(TForm1 &form) { return isWaylandDesktop() ? &form : nullptr; }
+// Where the compositor places the program's windows (Wayland, XWayland) the box is a dialog
+// of the main window, which compositors centre on it; elsewhere it is a window of its own,
+// centred on the screen.
+QWidget *aboutBoxParent(TForm1 &form) { return compositorPlacesWindows() ? &form : nullptr; }
 } // namespace
 
 TAboutBox::TAboutBox(TForm1 &form) : QDialog(aboutBoxParent(form)), m_form(form)
@@ -172,10 +171,6 @@ void TAboutBox::showBox()
         m_firstPlace = centredPlace(size().grownBy(frame));
         move(m_firstPlace);
     }
-    // A window made anew has no frame yet, so its place is taken for the frame's: the
-    // frame comes back where it was, and the box does not creep by the frame's width.
-    if (const std::optional<QPoint> place = std::exchange(m_framePlaceBeforeDestroy, std::nullopt))
-        move(*place);
     show();
     raise();
     activateWindow();
@@ -232,10 +227,8 @@ void TAboutBox::hideEvent(QHideEvent *event)
     // goes with it and is made anew when the box is next shown.
     if (isXWayland())
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible()) {
-                m_framePlaceBeforeDestroy = frameGeometry().topLeft();
+            if (!isVisible())
                 destroy();
-            }
         });
 }
 

@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QPoint>
 
-#include <optional>
-
 class QLabel;
 class QPushButton;
 class TForm1;
@@ -51,9 +49,6 @@ private:
     TForm1 &m_form;
     bool m_shownBefore = false;
     QPoint m_firstPlace;
-    // Where the box's frame was when its window went with it (under XWayland): the window
-    // made anew is put there, frame and all.
-    std::optional<QPoint> m_framePlaceBeforeDestroy;
 };
 
 // Where a window of the given frame size stands centred on a screen: integer halves of the

@@ -24,6 +24,12 @@ bool isXWayland();
 // platform (XWayland's X11 windows are not): the compositor places every window itself.
 bool isWaylandDesktop();
 
+// Whether a Wayland compositor places the program's windows where it chooses: on the
+// toolkit's Wayland platform, and under XWayland, whose X window manager (weston's) ignores
+// moves of a shown window and reports a frame other than the one it draws where the window
+// asked to be.
+bool compositorPlacesWindows();
+
 // Whether something places and sizes the program's windows, maximising them among the rest:
 // Windows itself, a Wayland compositor, and on X11 a window manager, which every X server
 // tells by the root window's structure requests going to it. Asked of the window system,

@@ -118,6 +118,8 @@ bool isWaylandDesktop() { return platform() == Platform::Wayland; }
 
 bool isXWayland() { return platform() == Platform::X11 && !screenCanBeRead(); }
 
+bool compositorPlacesWindows() { return isWaylandDesktop() || isXWayland(); }
+
 bool windowManagerRuns()
 {
     switch (platform()) {

@@ -17,6 +17,8 @@ bool isXWayland() { return false; }
 
 bool isWaylandDesktop() { return false; }
 
+bool compositorPlacesWindows() { return false; }
+
 bool windowManagerRuns() { return windowsPlatform(); }
 
 bool pointerPositionIsKnown() { return windowsPlatform(); }

@@ -107,6 +107,19 @@ bool minimiseRefused(const QWidget &window)
 #endif
 }
 
+// How often `window` was shown or hidden while this lives.
+struct ShowsAndHides : QObject
+{
+    int count = 0;
+    explicit ShowsAndHides(QWidget &window) { window.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            ++count;
+        return false;
+    }
+};
+
 // The texts of the keys the program is given while this lives, whichever of its windows takes
 // them: as a key press, or as the shortcut check that comes first (an access key is taken
 // there, and then no press follows).
@@ -556,9 +569,9 @@ private slots:
         // system gives the main window the keyboard after the minimise, and may do so late
         // (openbox under Wine on a busy machine): a restore before that would be followed
         // by the main window's activation, which no user could be quick enough to see.
-        // (On Wayland the box is the main window's dialog, which weston gives the keyboard
-        // to when the main window is clicked.)
-        if (!isWaylandDesktop()) {
+        // (Where the compositor places the windows the box is the main window's dialog,
+        // which weston shows again and gives the keyboard to when the main window is clicked.)
+        if (!compositorPlacesWindows()) {
             clickOnTheMainWindow(*program.form);
             QTRY_VERIFY(hasKeyboard(*program.form));
         }
@@ -623,7 +636,7 @@ private slots:
 
     // Where the program places its windows (X11, Windows) the box is centred on the screen by
     // its frame at its first showing and keeps its place later. Where the compositor places
-    // every window (Wayland) it is a dialog of the main window, which compositors centre on it.
+    // them (Wayland, XWayland) it is a dialog of the main window, which compositors centre on it.
     void aboutBoxCentredFirstThenKeepsItsPlace()
     {
         TestProgram program;
@@ -631,11 +644,11 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        if (isWaylandDesktop()) {
+        if (compositorPlacesWindows()) {
             QCOMPARE(box.windowType(), Qt::Dialog);
             QVERIFY(!box.isModal());
             QCOMPARE(box.windowHandle()->transientParent(), program.form->windowHandle());
-            QSKIP("a Wayland client does not place its windows: the compositor places the box");
+            QSKIP("the compositor places the program's windows, the box among them");
         }
         const QRect screen = box.screen()->geometry();
         const QSize frame = box.frameGeometry().size();
@@ -658,7 +671,11 @@ private slots:
         TAboutBox &box = *program.aboutBox;
         program.form->windowMenuCommand(1025);
         QVERIFY(QTest::qWaitForWindowActive(&box));
-        box.move(box.pos() + QPoint(40, 40));
+        // Where the program places the box, away from the centre: centred again, it would
+        // move. Where the compositor places it, the box's window tells no true place.
+        const bool placedByTheProgram = !compositorPlacesWindows();
+        if (placedByTheProgram)
+            box.move(box.pos() + QPoint(40, 40));
         const QPoint place = box.pos();
         // A Wayland client cannot activate its own windows: the user clicks on the main window.
         if (isWaylandDesktop())
@@ -666,15 +683,18 @@ private slots:
         else
             program.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
-        // The box is a dialog of the main window there, and a compositor may give the keyboard
-        // to the dialog in the window's place (weston does, while the dialog is shown): the
+        // Where the box is a dialog of the main window, a compositor may give the keyboard to
+        // the dialog in the window's place (weston does, while the dialog is shown): the
         // window it made active stays active.
-        QTest::qWait(isWaylandDesktop() ? 300 : 0);
-        const QWidget *active = isWaylandDesktop() ? QApplication::activeWindow() : program.form.get();
+        QTest::qWait(placedByTheProgram ? 0 : 300);
+        const QWidget *active = placedByTheProgram ? program.form.get() : QApplication::activeWindow();
+        ShowsAndHides shown(box);
         program.form->windowMenuCommand(1025);
         QTest::qWait(100);
         QVERIFY(box.isVisible());
-        QCOMPARE(box.pos(), place);
+        QCOMPARE(shown.count, 0);
+        if (placedByTheProgram)
+            QCOMPARE(box.pos(), place);
         QCOMPARE(QApplication::activeWindow(), active);
         QCOMPARE(box.isActiveWindow(), active == &box);
     }
