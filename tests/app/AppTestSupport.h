@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -67,7 +68,15 @@ inline void reportDesktop(const QString &waitedFor)
             .arg(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
                  QString::fromUtf8(QTest::currentTestFunction()), tag.isEmpty() ? QString() : "-" + tag,
                  QDateTime::currentDateTimeUtc().toString("hhmmss-zzz")));
-    if (QScreen *screen = QGuiApplication::primaryScreen(); screen != nullptr && screen->grabWindow(0).save(shot))
+    // In weston's session the screen the user sees is weston's window on the outer X server
+    // (the program's own screen cannot be read there: XWayland's comes back black).
+    const QString compositor = qEnvironmentVariable("TQ_WESTON_WINDOW");
+    const bool saved =
+        !compositor.isEmpty()
+            ? QProcess::execute(
+                  "import", {"-display", qEnvironmentVariable("TQ_INPUT_DISPLAY"), "-window", compositor, shot}) == 0
+            : QGuiApplication::primaryScreen() != nullptr && QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+    if (saved)
         qWarning().noquote() << "  screenshot:" << shot;
     else
         qWarning().noquote() << "  no screenshot could be saved as" << shot;
