@@ -18,7 +18,9 @@ public:
     explicit TAboutBox(TForm1 &form);
 
     // Makes the box visible, active and in front; a box already shown is left exactly as it
-    // is. The first showing centres it on the screen; later ones keep its place.
+    // is. Where the program places its windows the first showing centres it on the screen
+    // and later ones keep its place; where the compositor places them (Wayland, XWayland),
+    // it is a dialog of the main window and the compositor places it.
     void showBox();
 
     QWidget *Panel2 = nullptr;
