@@ -16,37 +16,53 @@ namespace {
 
 const QString Other = "Kuznetsov 2213 - unmarked rows (decimal point).txt";
 
-// The keyboard layout of the X server for as long as the object lives, then the US one
-// again. ok() says whether the server took it. (On Windows the system's input types text
-// as characters, whatever the layout, and the layout in force stays.)
+// The layouts weston's session (scripts/with-desktop.sh --weston) has, or none outside it.
+// Weston takes them from the X server it is nested in once, at its start, and then follows
+// only that server's layout group, which xdotool switches for a key of the second layout;
+// a key that xdotool remaps for one press it reads by its own keymap.
+QStringList westonLayouts()
+{
+    return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW") ? qEnvironmentVariable("TQ_WESTON_LAYOUTS", "us").split(',')
+                                                         : QStringList();
+}
+
+// Whether text in `layout` (as setxkbmap names layouts) can be typed here: everywhere but
+// in a weston session that lacks one of them.
+bool layoutCanBeTyped(const QString &layout)
+{
+    const QStringList session = westonLayouts();
+    const QStringList wanted = layout.split(',');
+    return session.isEmpty() ||
+           std::all_of(wanted.begin(), wanted.end(), [&](const QString &one) { return session.contains(one); });
+}
+
+// The X server's keyboard layouts for as long as the object lives, then the US one again;
+// ok() says whether the server took them. In weston's session the X server's keymap is left
+// as it is, since weston would not follow it: there ok() says whether the session has them.
+// (On Windows the system's input types text as characters, whatever the layout, and the
+// layout in force stays.)
 class KeyboardLayout
 {
 public:
 #ifdef _WIN32
     explicit KeyboardLayout(const QString &) {}
 #else
-    explicit KeyboardLayout(const QString &layout)
-        : m_ok(layout == "us" || QProcess::execute("setxkbmap", {"-layout", layout}) == 0)
+    explicit KeyboardLayout(const QString &layout) : m_set(westonLayouts().isEmpty() && layout != "us")
     {
+        m_ok = m_set ? QProcess::execute("setxkbmap", {"-layout", layout}) == 0 : layoutCanBeTyped(layout);
     }
-    ~KeyboardLayout() { QProcess::execute("setxkbmap", {"-layout", "us"}); }
+    ~KeyboardLayout()
+    {
+        if (m_set)
+            QProcess::execute("setxkbmap", {"-layout", "us"});
+    }
 #endif
     bool ok() const { return m_ok; }
 
 private:
+    bool m_set = false;
     bool m_ok = true;
 };
-
-// Whether keys reach the program through weston's session (scripts/with-desktop.sh
-// --weston), where only the characters of the US keys can be typed: weston takes the keymap
-// of the X server it is nested in once, at its start, and reads a key that xdotool maps to
-// another character for one press by that keymap.
-bool onlyUsKeysCanBeTyped() { return qEnvironmentVariableIsSet("TQ_WESTON_WINDOW"); }
-
-bool isAscii(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 // The full sample open, with the keyboard in the pane, where the user types at once.
 std::unique_ptr<TestProgram> programReadyForNotes()
@@ -158,8 +174,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QByteArray, written);
         QFETCH(QString, named);
-        if (!paste && !isAscii(text) && onlyUsKeysCanBeTyped())
-            QSKIP("weston's session passes on only the keys of the US layout: this text needs others");
+        if (!paste && !layoutCanBeTyped(layout))
+            QSKIP("weston's session lacks the layouts this text is typed in");
         auto program = programReadyForNotes();
         QVERIFY(program);
         QPlainTextEdit *pane = program->form->meAnalysis();
@@ -247,8 +263,8 @@ private slots:
         QVERIFY(program);
         TForm1 &form = *program->form;
         QPlainTextEdit *pane = form.meAnalysis();
-        // Typed in Russian, or in weston's session, which passes on only the US keys, in Latin.
-        const bool russianNote = !onlyUsKeysCanBeTyped();
+        // Typed in Russian, or in Latin where weston's session has no Russian layout.
+        const bool russianNote = layoutCanBeTyped("ru,us");
         const QString note = russianNote ? "Заметка " : "Note ";
         const QByteArray noteInFile = russianNote ? "\xc7\xe0\xec\xe5\xf2\xea\xe0 " : "Note ";
         if (edited) {
