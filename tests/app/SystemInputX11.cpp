@@ -1,5 +1,7 @@
 #include "SystemInput.h"
 
+#include "DragSource.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -89,6 +91,22 @@ QImage compositorOutput(const NestedSession &session)
     return QImage::fromData(picture, "PPM").convertToFormat(QImage::Format_RGB32);
 }
 
+// Where the tests' drag source shows on the compositor's output, with room for the frame the
+// toolkit draws around it: the bounds of the pixels in its colour, which the program never
+// draws; empty where none show.
+QRect dragSourceFrameOnOutput(const QImage &output)
+{
+    const QRgb colour = DragSourceColour.rgb();
+    QRect box;
+    for (int y = 0; y < output.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(output.constScanLine(y));
+        for (int x = 0; x < output.width(); ++x)
+            if (row[x] == colour)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box.isEmpty() ? QRect() : box.adjusted(-16, -48, 16, 16);
+}
+
 // Where the compositor shows the point (0, 0) of `window`'s client area. A Wayland client
 // is not told where its windows are (Qt puts them all at the origin of its coordinates), and
 // under XWayland weston moves a window's frame without telling the window (no synthetic
@@ -137,13 +155,16 @@ QPoint outputOffset(QWindow *window)
                 if (both ? left && up : (left || up) && samples.size() < 16)
                     samples.push_back({x, y});
             }
+    // The tests' drag source, another program's window, may lie over the window where the
+    // compositor has put it: what it hides there, its frame included, is no difference.
+    QRect hidden;
     const auto matches = [&](const QImage &output, QPoint at) {
         if (!QRect(QPoint(0, 0), output.size()).contains(QRect(at, drawn.size())))
             return false;
         const qsizetype missable = qsizetype(samples.size()) / 20 + 1 + qsizetype(samples.size()) * covered / area;
         qsizetype missed = 0;
         for (const QPoint &p : samples)
-            if (output.pixel(at + p) != drawn.pixel(p) && ++missed > missable)
+            if (output.pixel(at + p) != drawn.pixel(p) && !hidden.contains(at + p) && ++missed > missable)
                 return false;
         // The whole drawing decides (a pointer's hover or a caret may differ).
         const qsizetype allowed = area / 50 + covered;
@@ -152,13 +173,14 @@ QPoint outputOffset(QWindow *window)
             const auto *mine = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
             const auto *shown = reinterpret_cast<const QRgb *>(output.constScanLine(at.y() + y)) + at.x();
             for (int x = 0; x < drawn.width(); ++x)
-                if (mine[x] != shown[x] && ++differing > allowed)
+                if (mine[x] != shown[x] && !hidden.contains(at.x() + x, at.y() + y) && ++differing > allowed)
                     return false;
         }
         return true;
     };
     for (int attempt = 0; attempt < 50; ++attempt) {
         const QImage output = compositorOutput(*session);
+        hidden = dragSourceFrameOnOutput(output);
         if (!output.isNull() && !samples.empty()) {
             if (const auto known = found.constFind(window); known != found.constEnd() && matches(output, *known))
                 return *known - origin;
