@@ -151,27 +151,54 @@ XdndOutcome waylandDrag(QPoint at, const XdndOffer &offer)
     };
     // The button pressed on the source starts the drag; the pointer then goes to the point in
     // two moves, for the window there to take the drag's entry and then its motion.
-    const bool moved = moveOnOutput(shown.center());
-    QTest::qWait(100);
+    // The button goes down once the source has the pointer: a press that the compositor
+    // passes on before the source has taken the pointer's entry starts no drag.
+    const auto said = [&source](const QByteArray &word, int timeoutMs) {
+        return QTest::qWaitFor([&] { return source.canReadLine(); }, timeoutMs) && source.readLine().trimmed() == word;
+    };
+    // The toolkit may show the source's window anew a moment after its first showing, and the
+    // compositor then puts it elsewhere: where no entry comes, the window is looked for again.
+    bool moved = false;
+    for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+        if (attempt > 0)
+            if (const QRect now = sourceOnOutput(compositorOutput()); !now.isEmpty())
+                shown = now;
+        moved = moveOnOutput(shown.center()) && said("entered", 2000);
+    }
     SystemInput::press();
-    const bool pressed =
-        QTest::qWaitFor([&] { return source.canReadLine(); }, 10000) && source.readLine().trimmed() == "pressed";
+    const bool pressed = said("pressed", 10000);
     QTest::qWait(200);
     SystemInput::moveTo(at + QPoint(-8, -8));
     QTest::qWait(100);
     SystemInput::moveTo(at);
     QTest::qWait(300);
     SystemInput::release();
-    const bool ended = QTest::qWaitFor([&] { return source.canReadLine(); }, 30000);
-    const QByteArray said = ended ? source.readLine().trimmed() : QByteArray();
+    // The drag's end, whatever the pointer's comings and goings over the source said before.
+    QByteArray last;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            while (source.canReadLine() && last != "copied" && last != "refused")
+                last = source.readLine().trimmed();
+            return last == "copied" || last == "refused";
+        },
+        30000);
     if (!source.waitForFinished(10000))
         source.kill();
 
     outcome.targetFound = watch.entered;
-    outcome.accepted = said == "copied";
+    outcome.accepted = last == "copied";
     outcome.finished = outcome.accepted;
     if (!moved || !pressed)
-        outcome.trace = "the drag did not start on the source's window";
+        outcome.trace =
+            QString("the drag did not start on the source's window (%1, at %2,%3 %4x%5; the point at %6,%7)")
+                .arg(moved ? "no press came" : "the pointer's entry did not come")
+                .arg(shown.x())
+                .arg(shown.y())
+                .arg(shown.width())
+                .arg(shown.height())
+                .arg(target->x())
+                .arg(target->y())
+                .toUtf8();
     else if (!ended)
         outcome.trace = "the drag did not end";
     else if (!outcome.targetFound)

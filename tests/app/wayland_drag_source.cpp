@@ -3,7 +3,8 @@
 // It shows a small window in DragSourceColour; a button pressed on it starts a drag that offers
 // each MIME type with the bytes the hexadecimal digits give. The data goes to the window it
 // is dropped on through the compositor (wl_data_device), as any other program's does. It
-// prints "pressed" when the drag starts and, once it has ended, "copied" when the target
+// prints "entered" when the pointer comes onto its window, "pressed" when the drag starts
+// and, once it has ended, "copied" when the target
 // took the drop or "refused" when the button was let go where nothing accepted it, then ends.
 
 #include "DragSource.h"
@@ -32,6 +33,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), DragSourceColour); }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            say("entered");
+        return QRasterWindow::event(event);
+    }
 
     void mousePressEvent(QMouseEvent *event) override
     {
